@@ -1,7 +1,9 @@
 #include "app/application.h"
 
 #include "app/exit_routines.h"
+#include "app/fatal_error.h"
 #include "net/http.h"
+#include "text/allocation_failure.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,6 +38,8 @@ bool DisplayAvailable(int argc, char** argv)
 
 Application::Application(int& argc, char** argv)
 {
+    // Memory that runs out inside a library stops the program the same way as in our own code.
+    SetAllocationFailureHandler(AllocationFailed);
     QCoreApplication::setApplicationName(QStringLiteral("Kinovra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KINOVRA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("kinovra"));
