@@ -31,7 +31,7 @@ struct TitleTexts
     } };
     // In this order: the quotes go first, so "checked=" followed by two quotes becomes a line
     // break alone.
-    std::array<CleanUp, 3> cleanUps{ {
+    std::array<CleanUp, kTitleCleanUpPasses> cleanUps{ {
         { Gbk("\""), Text{} },
         { Gbk("value="), Text{} },
         { Gbk("checked="), Gbk("\r\n") },
@@ -62,6 +62,12 @@ Text TitleDetailsText(const Text& pageText)
     return ConcatText({ lines[0], br, lines[1], br, lines[2], br, lines[3] });
 }
 
+Text CleanUpTitleDetails(const Text& boxText, int pass)
+{
+    const CleanUp& cleanUp = Texts().cleanUps.at(static_cast<std::size_t>(pass));
+    return ReplaceText(boxText, cleanUp.sought, cleanUp.replacement, false);
+}
+
 void ShowTitleDetails(WindowControls& ui, const Text& siteBaseCipher)
 {
     const Text baseAddress = DecipherText(siteBaseCipher);
@@ -76,8 +82,8 @@ void ShowTitleDetails(WindowControls& ui, const Text& siteBaseCipher)
 
     // Each pass reads the box anew: it holds the user's own edits too, and whatever a handler
     // that ran during the events above left in it.
-    for (const CleanUp& cleanUp : Texts().cleanUps)
-        ui.SetEditText(ReplaceText(ui.EditText(), cleanUp.sought, cleanUp.replacement, false));
+    for (int pass = 0; pass < kTitleCleanUpPasses; ++pass)
+        ui.SetEditText(CleanUpTitleDetails(ui.EditText(), pass));
 }
 
 } // namespace kinovra

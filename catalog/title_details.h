@@ -10,6 +10,12 @@ namespace kinovra {
 // address and magnet link, each cut out of the whole page; an empty field leaves its label alone.
 Text TitleDetailsText(const Text& pageText);
 
+// The clean-up of the content box, one pass at a time in this order: every double quote deleted,
+// every "value=" deleted, every "checked=" made CR LF; letters in any case. Each pass reads the
+// box anew, so the passes are applied one by one to what the previous one left.
+inline constexpr int kTitleCleanUpPasses = 3;
+Text CleanUpTitleDetails(const Text& boxText, int pass);
+
 // The report list's click handler: fetches the page of the selected row's title (the site's base
 // address itself when no row is selected), writes its details into the content box, then cleans
 // up the box's whole text: quotes and "value=" deleted, "checked=" made a line break.
