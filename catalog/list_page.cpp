@@ -4,6 +4,8 @@
 #include "regex/regex_matcher.h"
 #include "text/text.h"
 
+#include <algorithm>
+
 namespace kinovra {
 
 const Text kListRowPattern = ConcatText({
@@ -54,9 +56,10 @@ Text ListPageAddress(const Text& baseAddress, const Text& selectorText)
 int ListPageCount(const Text& pageText)
 {
     const ListPageTexts& texts = Texts();
-    const int count =
-        TruncToInt(TextToNumber(TextBetween(pageText, texts.pageCountStart, texts.pageCountEnd)));
-    return count >= 1 && count <= kMaxPageCount ? count : 0;
+    // Bounded before the cut to an integer, which keeps only the low 32 bits of a huge number.
+    const double count =
+        TextToNumber(TextBetween(pageText, texts.pageCountStart, texts.pageCountEnd));
+    return count >= 1 && count <= kMaxPageCount ? TruncToInt(count) : 0;
 }
 
 void LoadListPage(WindowControls& ui, const Text& siteBaseCipher)
@@ -78,7 +81,8 @@ void LoadListPage(WindowControls& ui, const Text& siteBaseCipher)
         Utf8ToGbk(HttpRequest(ListPageAddress(DecipherText(siteBaseCipher), selectorText)));
 
     if (!(selectorValue - 1 > kPageFillTolerance)) {
-        const int pageCount = ListPageCount(pageText);
+        const int room = kMaxSelectorItems - ui.ComboItemCount(ComboBoxId::组合框2);
+        const int pageCount = std::min(ListPageCount(pageText), room);
         for (int page = 1; page <= pageCount; ++page)
             ui.AddComboItem(ComboBoxId::组合框2, IntToText(page));
     }

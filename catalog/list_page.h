@@ -16,16 +16,22 @@ inline constexpr double kPageFillTolerance = 0.0000001;
 // A larger page count is not a catalogue's: such a page offers no page numbers at all.
 inline constexpr int kMaxPageCount = 100000;
 
+// The page selector never holds more items than this: once it is full, loads of page 1 append
+// nothing more. Ten loads of a hostile page would otherwise fill it with a million items.
+inline constexpr int kMaxSelectorItems = 100000;
+
 // The address of the list page that the selector's text names: page 1 while the text is empty,
 // else page TruncToInt(TextToNumber(text)).
 Text ListPageAddress(const Text& baseAddress, const Text& selectorText);
 
 // How many page numbers a page offers (1 to the result): the count behind "当前:1/" up to "页",
-// truncated; 0 when there is none or it lies outside 1 to kMaxPageCount.
+// truncated; 0 when there is none or when the number as read lies outside 1 to kMaxPageCount
+// (4294967396 is out of range, not 100 as its low 32 bits would say).
 int ListPageCount(const Text& pageText);
 
 // The page button's handler: loads the list page that the page selector names into the report
-// list, and offers page 1's page numbers in the selector. A click while a load runs is ignored.
+// list, and offers page 1's page numbers in the selector (as many as still fit below
+// kMaxSelectorItems). A click while a load runs is ignored.
 // siteBaseCipher is the enciphered base address of the catalogue site.
 void LoadListPage(WindowControls& ui, const Text& siteBaseCipher = kSiteBaseCipher);
 

@@ -47,6 +47,23 @@ const TitleTexts& Texts()
 
 constexpr int kLinkColumn = 1;
 
+// The longest beginning of text that is at most maxBytes long and ends on a character boundary
+// (a byte of 0x80 or above begins a double-byte character).
+Text FirstBytes(const Text& text, int maxBytes)
+{
+    if (text.length() <= maxBytes)
+        return text;
+    const std::string_view bytes = text.bytes();
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        const std::size_t next = end + (static_cast<unsigned char>(bytes[end]) >= 0x80 ? 2 : 1);
+        if (next > static_cast<std::size_t>(maxBytes))
+            break;
+        end = next;
+    }
+    return Text(bytes.substr(0, end));
+}
+
 } // namespace
 
 Text TitleDetailsText(const Text& pageText)
@@ -55,8 +72,8 @@ Text TitleDetailsText(const Text& pageText)
     std::array<Text, 4> lines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Field& field = texts.fields[i];
-        lines[i] =
-            ConcatText({ field.label, TextBetween(pageText, field.startMarker, field.endMarker) });
+        const Text piece = TextBetween(pageText, field.startMarker, field.endMarker);
+        lines[i] = ConcatText({ field.label, FirstBytes(piece, kMaxTitleFieldBytes) });
     }
     const Text& br = texts.lineBreak;
     return ConcatText({ lines[0], br, lines[1], br, lines[2], br, lines[3] });

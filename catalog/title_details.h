@@ -6,8 +6,15 @@
 
 namespace kinovra {
 
+// A field of a title page longer than this is no real page's (their fields are a few hundred
+// bytes at most): only its first kMaxTitleFieldBytes bytes are shown, cut before a character
+// that would not fit whole. A hostile page with a name of millions of characters on one line
+// would otherwise keep the content box laying out text for many seconds.
+inline constexpr int kMaxTitleFieldBytes = 16 * 1024;
+
 // The four labelled lines of a title page, joined by CR LF: its name, poster address, play
-// address and magnet link, each cut out of the whole page; an empty field leaves its label alone.
+// address and magnet link, each cut out of the whole page (and bounded by kMaxTitleFieldBytes);
+// an empty field leaves its label alone.
 Text TitleDetailsText(const Text& pageText);
 
 // The clean-up of the content box, one pass at a time in this order: every double quote deleted,

@@ -71,8 +71,13 @@ TEST(ListPageCount, ReadsTheNumberBehindTheMarkerAsTheSelectorOffersIt)
         { "当前:1/37", 0 },
         { "", 0 },
         { "当前:1/100000页", 100000 },
+        { "当前:1/1e5页", 100000 },
+        { "当前:1/100000.5页", 0 },
         { "当前:1/100001页", 0 },
         { "当前:1/2000000000页", 0 },
+        // Bounded as read: their low 32 bits would be 100 and 100,000.
+        { "当前:1/4294967396页", 0 },
+        { "当前:1/4295067296页", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -202,9 +207,28 @@ TEST_F(LoadListPageTest, ChangesTheCaptionOnceTheSelectorHoldsTwoItems)
 
 TEST_F(LoadListPageTest, OffersNothingForACountNoCatalogueHas)
 {
-    site.SetPage(ListPageTarget(1), OneTitlePage("2000000000"));
+    for (const char* count : { "2000000000", "4295067296" }) {
+        SCOPED_TRACE(count);
+        FakeWindow window;
+        site.SetPage(ListPageTarget(1), OneTitlePage(count));
+        LoadListPage(window, cipher);
+        EXPECT_TRUE(window.comboItems[1].empty());
+        EXPECT_EQ(window.rows.size(), 1u);
+    }
+}
+
+TEST_F(LoadListPageTest, StopsOfferingPageNumbersOnceTheSelectorIsFull)
+{
+    site.SetPage(ListPageTarget(1), OneTitlePage("60000"));
     LoadListPage(ui, cipher);
-    EXPECT_TRUE(ui.comboItems[1].empty());
+    LoadListPage(ui, cipher);
+    std::vector<Text> expected = Items({ 1 }, 60000);
+    const std::vector<Text> rest = Items({ 1 }, kMaxSelectorItems - 60000);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(ui.comboItems[1], expected);
+
+    LoadListPage(ui, cipher);
+    EXPECT_EQ(ui.comboItems[1].size(), std::size_t{ kMaxSelectorItems });
     EXPECT_EQ(ui.rows.size(), 1u);
 }
 

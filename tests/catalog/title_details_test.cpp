@@ -18,6 +18,22 @@ std::string WithoutQuotes(std::string text)
     return text;
 }
 
+TEST(TitleDetailsText, ShowsAtMostTheFirstBytesOfAFieldNoRealPageHas)
+{
+    std::string name = "x";
+    for (int i = 0; i < kMaxTitleFieldBytes; ++i)
+        name += "夜";
+    const Text page =
+        Gbk("<h2>" + name + "</h2> <img class=\"lazy\" src=\"p.jpg\" alt magnet:?xt=urn:b\"");
+    // Byte kMaxTitleFieldBytes would be the first half of a character: the cut comes before it.
+    std::string shown = "x";
+    for (int i = 0; i < kMaxTitleFieldBytes / 2 - 1; ++i)
+        shown += "夜";
+    EXPECT_EQ(TitleDetailsText(page),
+        Gbk("电影名字：" + shown
+            + "\r\n图片地址：\"p.jpg\" \r\n播放地址：\r\n迅雷下载地址：magnet:?xt=urn:b"));
+}
+
 using ShowTitleDetailsTest = CatalogueSite;
 
 TEST_F(ShowTitleDetailsTest, ShowsTheFourFieldsOfTheSelectedTitleCleanedUp)
