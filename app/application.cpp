@@ -4,17 +4,55 @@
 #include "app/fatal_error.h"
 #include "net/http.h"
 #include "text/allocation_failure.h"
+#include "text/codepage.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 namespace kinovra {
 namespace {
 
 bool g_httpStarted = false;
+
+// An exception that leaves a handler would otherwise unwind through Qt's event dispatch and end
+// the program in an abort; it stops the program through the error box instead. Memory that
+// runs out inside Qt (which throws std::bad_alloc) arrives here too.
+class GuardedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            FatalRuntimeError(Gbk("内存不足。"));
+        } catch (const std::exception& error) {
+            FatalRuntimeError(Gbk(error.what()));
+        } catch (...) {
+            FatalRuntimeError(Gbk("未知的异常。"));
+        }
+    }
+};
+
+// The last resort for an exception that nothing caught, on any thread.
+[[noreturn]] void OnTerminate()
+{
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+            FatalRuntimeError(Gbk("内存不足。"));
+        } catch (...) { }
+    }
+    std::abort();
+}
 
 bool EnvironmentSet(const char* name)
 {
@@ -40,10 +78,11 @@ Application::Application(int& argc, char** argv)
 {
     // Memory that runs out inside a library stops the program the same way as in our own code.
     SetAllocationFailureHandler(AllocationFailed);
+    std::set_terminate(OnTerminate);
     QCoreApplication::setApplicationName(QStringLiteral("Kinovra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KINOVRA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("kinovra"));
-    qt = std::make_unique<QApplication>(argc, argv);
+    qt = std::make_unique<GuardedApplication>(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kinovra/kinovra.png")));
     StartHttpLibrary();
     g_httpStarted = true;

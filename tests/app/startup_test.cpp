@@ -139,6 +139,23 @@ TEST(FatalRuntimeErrorDeathTest, BoxThenExitCodeMinusOneWithoutExitRoutines)
         testing::ExitedWithCode(255), "box: .*the disk is on fire");
 }
 
+// Memory that runs out inside Qt, or a handler that throws, must not end in an abort.
+TEST(FatalRuntimeErrorDeathTest, ExceptionLeavingAHandlerStopsWithTheBox)
+{
+    EXPECT_EXIT(
+        {
+            RegisterExitRoutine(+[] { std::_Exit(3); });
+            SetFatalErrorBoxHookForTesting(PrintBoxText);
+            MainWindow window([](WindowControls&) { throw std::bad_alloc(); }, nullptr);
+            window.Load();
+            auto* button = window.findChild<QPushButton*>(QString::fromUtf8("按钮5"));
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                button->mapTo(&window, button->rect().center()));
+            std::fprintf(stderr, "the click returned\n");
+        },
+        testing::ExitedWithCode(255), "box: .*内存不足");
+}
+
 TEST(FatalRuntimeErrorDeathTest, FailedAllocationStopsWithTheByteCount)
 {
     if (!kAllocationFailuresAreFatal)
