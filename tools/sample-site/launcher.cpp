@@ -130,6 +130,9 @@ int StartCatalogue(const std::string& server, int port)
         const int null = open("/dev/null", O_RDONLY);
         if (null >= 0)
             dup2(null, STDIN_FILENO);
+        // It may outlive this Kinovra: it must not keep the directory Kinovra was opened in busy.
+        if (chdir("/") != 0)
+            _exit(127);
         execv(server.c_str(), const_cast<char* const*>(arguments));
         std::fprintf(stderr, "kinovra: cannot run %s: %s\n", server.c_str(), std::strerror(errno));
         _exit(127);
