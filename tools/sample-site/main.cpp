@@ -1,34 +1,86 @@
 #include "tools/sample-site/catalogue.h"
+#include "tools/sample-site/lease.h"
 #include "tools/sample-site/server.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
-// kinovra-sample-site [--port N]: serves the sample catalogue on 127.0.0.1 until it is
-// interrupted or terminated. Prints the port it listens on, alone on one line, once it listens.
-int main(int argc, char** argv)
+namespace {
+
+struct Options
 {
     int port = kinovra::sample_site::kDefaultPort;
-    for (int i = 1; i < argc; ++i) {
-        std::size_t used = 0;
-        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
-            try {
-                port = std::stoi(argv[++i], &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-        }
-        if (used == 0 || argv[i][used] != '\0' || port < 0 || port > 65535) {
-            std::fprintf(stderr,
-                "usage: %s [--port N]   (N from 0 to 65535, 0 for any free port)\n", argv[0]);
-            return 2;
-        }
-    }
+    bool log = false;
+    int firstLease = -1;
+};
 
-    // Taken by sigwait below; blocked before the server starts so its threads inherit the mask.
+std::optional<int> NumberIn(const char* text, int low, int high)
+{
+    try {
+        std::size_t used = 0;
+        const int number = std::stoi(text, &used);
+        if (text[used] == '\0' && number >= low && number <= high)
+            return number;
+    } catch (const std::exception&) { }
+    return std::nullopt;
+}
+
+std::optional<Options> Parse(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--log") {
+            options.log = true;
+            continue;
+        }
+        const std::optional<int> value = i + 1 < argc
+            ? NumberIn(argv[i + 1], 0, option == "--port" ? 65535 : 1 << 20)
+            : std::nullopt;
+        if (!value)
+            return std::nullopt;
+        if (option == "--port")
+            options.port = *value;
+        else if (option == "--lease-fd" && fcntl(*value, F_GETFD) >= 0)
+            options.firstLease = *value;
+        else
+            return std::nullopt;
+        ++i;
+    }
+    if (options.firstLease >= 0 && options.port == 0)
+        return std::nullopt;
+    return options;
+}
+
+} // namespace
+
+// kinovra-sample-site [--port N] [--log] [--lease-fd FD]: serves the sample catalogue on
+// 127.0.0.1 until it is interrupted or terminated. Prints the port it listens on, alone on one
+// line, once it listens. --log writes one line per request to standard error: method, target and
+// status. --lease-fd FD serves only while leases are held: FD is the first one, more are handed
+// out under LeaseName(N), and the server ends once the last is released; it fails at start
+// when another server already hands out leases for that port.
+int main(int argc, char** argv)
+{
+    const std::optional<Options> options = Parse(argc, argv);
+    if (!options) {
+        std::fprintf(stderr,
+            "usage: %s [--port N] [--log] [--lease-fd FD]   (N from 0 to 65535, 0 for any free "
+            "port; with --lease-fd, FD an open descriptor and N not 0)\n",
+            argv[0]);
+        return 2;
+    }
+    // A log reader that has gone away must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // Taken by sigwait or the lease holder below; blocked before the server starts so its threads
+    // inherit the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -36,16 +88,40 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    kinovra::sample_site::Server server(port);
+    // Leases are handed out only once the catalogue answers, and the server stops answering
+    // before the last lease is gone: whoever holds a lease finds the catalogue, and whoever finds
+    // no lease to take finds the port free or held by a server that takes none.
+    std::optional<kinovra::sample_site::LeaseListener> leases;
+    if (options->firstLease >= 0) {
+        leases.emplace(kinovra::sample_site::LeaseName(options->port));
+        if (!leases->Listening()) {
+            std::fprintf(stderr, "%s: another server hands out leases for port %d\n", argv[0],
+                options->port);
+            return 1;
+        }
+    }
+
+    kinovra::sample_site::Server server(options->port);
     if (server.Port() == 0) {
-        std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], port);
+        std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options->port);
         return 1;
+    }
+    if (options->log) {
+        server.SetRequestLog([](std::string_view method, std::string_view target, int status) {
+            std::fprintf(stderr, "kinovra-sample-site: %.*s %.*s %d\n",
+                static_cast<int>(method.size()), method.data(), static_cast<int>(target.size()),
+                target.data(), status);
+        });
     }
     std::printf("%d\n", server.Port());
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    if (leases) {
+        leases->HoldUntilReleased(options->firstLease, stopSignals);
+    } else {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+    }
     server.Stop();
     return 0;
 }

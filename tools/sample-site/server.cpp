@@ -22,6 +22,7 @@ struct Server::State
     mutable std::mutex mutex;
     std::map<std::string, std::string> pages;
     std::vector<std::string> requests;
+    RequestLog log;
 };
 
 namespace {
@@ -62,6 +63,12 @@ Server::Server(int port)
         }
         Answer(request, response, custom);
     });
+    state.http.set_logger(
+        [&state](const httplib::Request& request, const httplib::Response& response) {
+            std::lock_guard lock(state.mutex);
+            if (state.log)
+                state.log(request.method, request.target, response.status);
+        });
     // Reuse an address left in TIME_WAIT, but never share a port another server listens on, as
     // the library's default (SO_REUSEPORT) would.
     state.http.set_socket_options([](socket_t socket) {
@@ -122,6 +129,12 @@ void Server::ClearRequests()
 {
     std::lock_guard lock(state_->mutex);
     state_->requests.clear();
+}
+
+void Server::SetRequestLog(RequestLog log)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->log = std::move(log);
 }
 
 void Server::Stop()

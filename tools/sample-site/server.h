@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kinovra::sample_site {
@@ -28,6 +30,11 @@ public:
     // Every request target received so far, in order of arrival.
     std::vector<std::string> Requests() const;
     void ClearRequests();
+
+    // Called once for every request after its answer has gone out, on the thread that answered
+    // it: the method, the request target and the status sent. An empty function logs nothing.
+    using RequestLog = std::function<void(std::string_view, std::string_view, int)>;
+    void SetRequestLog(RequestLog log);
 
     // Stops listening and waits for the requests in progress; later connections are refused.
     void Stop();

@@ -1,0 +1,201 @@
+#include "tools/sample-site/catalogue.h"
+#include "tools/sample-site/lease.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// kinovra [Qt options]: opens Kinovra on the sample catalogue installed with it, at the address
+// built into Kinovra, 127.0.0.1 on the catalogue's default port. It takes a lease on the catalogue
+// already serving there, or starts one that serves for as long as leases are held, and then
+// becomes Kinovra (exec) with its lease open, so the lease is held exactly as long as Kinovra
+// runs, however it ends. When a server that hands out no leases answers on the port, Kinovra
+// opens on that one. Kinovra and the catalogue are found in KINOVRA_PRIVATE_DIR, relative to
+// this program's own directory. Arguments go to Kinovra unchanged.
+
+namespace {
+
+using namespace std::chrono_literals;
+using kinovra::sample_site::kDefaultPort;
+
+constexpr auto kLeaseWait = 5s;
+constexpr auto kStartWait = 10s;
+// Each round ends in a lease unless another launcher's catalogue is starting or stopping at the
+// same moment, which takes a round at most.
+constexpr int kRounds = 3;
+
+// Descriptors 0 to 2 are kept open, on /dev/null where the launcher got none, so that no socket
+// or pipe of ours ever takes one of their numbers.
+void KeepStandardStreamsOpen()
+{
+    for (;;) {
+        const int null = open("/dev/null", O_RDWR);
+        if (null < 0)
+            return;
+        if (null > 2) {
+            close(null);
+            return;
+        }
+    }
+}
+
+// Whether anything accepts connections on 127.0.0.1:port. On the loopback a connection is
+// accepted or refused at once; the wait only bounds a firewall that drops it.
+bool Answers(int port)
+{
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool answers = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!answers && errno == EINPROGRESS) {
+        pollfd slot{ probe, POLLOUT, 0 };
+        int error = 0;
+        socklen_t size = sizeof error;
+        answers = poll(&slot, 1, 2000) == 1
+            && getsockopt(probe, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    close(probe);
+    return answers;
+}
+
+// The first line the catalogue prints, once it listens; empty when it ends first or says nothing
+// within kStartWait.
+std::string FirstLine(int output)
+{
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd slot{ output, POLLIN, 0 };
+        if (left.count() <= 0 || poll(&slot, 1, static_cast<int>(left.count())) != 1)
+            return {};
+        char c = 0;
+        const ssize_t got = read(output, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 1)
+            return {};
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+// Starts the catalogue on port, serving while leases are held, and returns the lease it was
+// started with, or -1 when it did not start (the port or its lease name taken, among others).
+int StartCatalogue(const std::string& server, int port)
+{
+    int lease[2];
+    int output[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, lease) != 0)
+        return -1;
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        close(lease[0]);
+        close(lease[1]);
+        return -1;
+    }
+    constexpr int kLeaseFd = 3;
+    const std::string portText = std::to_string(port);
+    const std::string leaseText = std::to_string(kLeaseFd);
+    const char* arguments[] = { server.c_str(), "--port", portText.c_str(), "--lease-fd",
+        leaseText.c_str(), "--log", nullptr };
+
+    const pid_t child = fork();
+    if (child == 0) {
+        // A session of its own keeps the catalogue clear of the terminal's and Kinovra's signals,
+        // and the second fork makes it nobody's child: Kinovra never has to reap it.
+        setsid();
+        if (fork() != 0)
+            _exit(0);
+        if (dup2(output[1], STDOUT_FILENO) < 0 || dup2(lease[1], kLeaseFd) < 0
+            || fcntl(kLeaseFd, F_SETFD, 0) != 0)
+            _exit(127);
+        const int null = open("/dev/null", O_RDONLY);
+        if (null >= 0)
+            dup2(null, STDIN_FILENO);
+        // It may outlive this Kinovra: it must not keep the directory Kinovra was opened in busy.
+        if (chdir("/") != 0)
+            _exit(127);
+        execv(server.c_str(), const_cast<char* const*>(arguments));
+        std::fprintf(stderr, "kinovra: cannot run %s: %s\n", server.c_str(), std::strerror(errno));
+        _exit(127);
+    }
+    close(output[1]);
+    close(lease[1]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    const bool started = child > 0 && FirstLine(output[0]) == portText;
+    close(output[0]);
+    if (!started) {
+        close(lease[0]);
+        return -1;
+    }
+    return lease[0];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    KeepStandardStreamsOpen();
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        std::fprintf(
+            stderr, "kinovra: cannot find where it is installed: %s\n", error.message().c_str());
+        return 127;
+    }
+    const std::filesystem::path dir = self.parent_path() / KINOVRA_PRIVATE_DIR;
+    const std::string program = (dir / "kinovra").lexically_normal();
+    const std::string server = (dir / "kinovra-sample-site").lexically_normal();
+
+    const std::string leaseName = kinovra::sample_site::LeaseName(kDefaultPort);
+    const auto takeLease = [&leaseName] {
+        return kinovra::sample_site::TakeLease(
+            leaseName, std::chrono::duration_cast<std::chrono::milliseconds>(kLeaseWait));
+    };
+    int lease = -1;
+    bool answers = false;
+    for (int round = 0; round < kRounds && lease < 0 && !answers; ++round) {
+        if ((lease = takeLease()) >= 0)
+            break;
+        if (!Answers(kDefaultPort)) {
+            lease = StartCatalogue(server, kDefaultPort);
+            continue;
+        }
+        // Something answers but handed out no lease. A catalogue of ours that has just started
+        // hands them out by now; one that is stopping stops answering before it drops its lease
+        // socket. Whatever answers after both is a server that takes no leases.
+        if ((lease = takeLease()) < 0)
+            answers = Answers(kDefaultPort);
+    }
+    if (lease >= 0)
+        fcntl(lease, F_SETFD, 0);
+    else if (!answers)
+        std::fprintf(stderr,
+            "kinovra: the sample catalogue did not start on 127.0.0.1:%d; lists stay empty\n",
+            kDefaultPort);
+
+    std::vector<char*> arguments(argv, argv + argc + 1);
+    arguments[0] = const_cast<char*>(program.c_str());
+    execv(program.c_str(), arguments.data());
+    std::fprintf(stderr, "kinovra: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+    return 127;
+}

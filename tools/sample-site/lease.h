@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+// Leases keep a sample catalogue that was started for Kinovra serving while any Kinovra uses it.
+// A lease is one end of a local stream socket: it is held while a descriptor of it is open in any
+// process and released when the last one closes, so a holder that crashes releases it as well.
+// Leases are taken through an abstract socket, which every user of the machine (of its network
+// namespace, like the loopback port) reaches and which leaves no file behind.
+namespace kinovra::sample_site {
+
+// The abstract socket name of the leases on the catalogue serving this port, without the leading
+// zero byte: "kinovra-sample-site:17865".
+std::string LeaseName(int port);
+
+// Owns the socket that hands out leases under one name.
+class LeaseListener
+{
+public:
+    // Listening() is false when the name is already taken, by this or another process.
+    explicit LeaseListener(const std::string& name);
+    ~LeaseListener();
+    LeaseListener(const LeaseListener&) = delete;
+    LeaseListener& operator=(const LeaseListener&) = delete;
+
+    bool Listening() const;
+
+    // Holds firstLease (a descriptor it takes over) and every lease taken while it runs, and
+    // returns true once the last of them is released. Returns false as soon as one of stop
+    // arrives, which the caller has blocked in every thread. Leases taken after it returns wait
+    // unanswered until the listener is destroyed, and then fail.
+    bool HoldUntilReleased(int firstLease, const sigset_t& stop);
+
+private:
+    int socket_ = -1;
+};
+
+// Takes a lease under name: a descriptor (close-on-exec) that the caller owns and holds as long
+// as it needs the catalogue. -1 when nothing listens under name, or no answer came within wait.
+int TakeLease(const std::string& name, std::chrono::milliseconds wait);
+
+} // namespace kinovra::sample_site
