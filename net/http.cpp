@@ -1,15 +1,18 @@
 #include "net/http.h"
 
+#include "net/http_cancel.h"
 #include "net/http_globals.h"
+#include "net/http_library.h"
 #include "net/http_service.h"
+#include "text/allocation_failure.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
-
-#include <curl/curl.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -42,6 +45,7 @@ struct HttpCall
     Text url;
     Text method;
     Text body;
+    HttpGeneration generation = 0;
 
     std::mutex mutex;
     std::condition_variable ended;
@@ -57,6 +61,21 @@ std::shared_ptr<HttpService> RequestService()
     return g_http;
 }
 
+// The body as a text without copying it, except when it is cut short by a zero byte: then the
+// short text is copied out, so that g_http_result does not keep the whole buffer alive.
+Text BodyText(std::string bytes)
+{
+    const std::size_t zero = bytes.find('\0');
+    if (zero != std::string::npos)
+        return Text(std::string_view(bytes).substr(0, zero));
+    // A body that arrived much shorter than its declared length leaves most of its buffer unused.
+    if (bytes.capacity() / 2 > bytes.size())
+        bytes.shrink_to_fit();
+    return Text(std::move(bytes));
+}
+
+// The service reference is a local of this function, so the worker has dropped it, and with it
+// any chance of calling into libcurl, by the time this returns.
 Text Fetch(const HttpCall& call)
 {
     const std::shared_ptr<HttpService> service = RequestService();
@@ -72,19 +91,30 @@ Text Fetch(const HttpCall& call)
         service->SetRequestHeader(Gbk("Content-Type"), Gbk("text/XML"));
     }
     service->SetRequestHeader(Gbk("Accept-Language"), Gbk("zh-cn"));
-    service->Send(call.body);
-    return BytesToText(service->ResponseBody());
+    service->Send(call.body, call.generation);
+    return BodyText(service->TakeResponseBody());
 }
 
-void HttpWorker(const std::shared_ptr<HttpCall>& call)
+// No exception may leave the thread: that would end the process through std::terminate.
+void HttpWorker(const std::shared_ptr<HttpCall>& call) noexcept
 {
-    Text result = Fetch(*call);
+    Text result;
+    try {
+        result = Fetch(*call);
+    } catch (const std::bad_alloc&) {
+        // The size asked for is not known here.
+        AllocationFailure(0);
+    } catch (...) {
+        // Any other failure of the request is a failed request.
+        result = Text();
+    }
     {
         std::lock_guard lock(call->mutex);
         call->result = std::move(result);
         call->finished = true;
     }
     call->ended.notify_all();
+    LeaveHttpWorker();
 }
 
 // Waits for the worker of call, at most wait ms unless wait is kInfiniteWait, running the hooks
@@ -131,10 +161,19 @@ Text HttpRequest(const Text& url, const Text& method, const Text& body, int time
     call->url = g_http_url;
     call->method = g_http_method;
     call->body = g_http_body;
+    // Taken before the worker is counted, so that an end of the library that lets this call
+    // start also cancels it.
+    call->generation = CurrentHttpGeneration();
+
     std::thread worker;
-    try {
-        worker = std::thread(HttpWorker, call);
-    } catch (const std::system_error&) {
+    if (EnterHttpWorker()) {
+        try {
+            worker = std::thread(HttpWorker, call);
+        } catch (const std::system_error&) {
+            LeaveHttpWorker();
+        }
+    }
+    if (!worker.joinable()) {
         g_http_thread = {};
         g_http_result = Text();
         return {};
@@ -155,7 +194,8 @@ Text HttpRequest(const Text& url, const Text& method, const Text& body, int time
         // The worker has ended, so nothing else holds the result any more.
         g_http_result = std::move(call->result);
     } else {
-        // A late worker ends by itself; its body belongs to a call that has already given up.
+        // A late worker ends by itself, still counted until it has left libcurl; its body
+        // belongs to a call that has already given up.
         worker.detach();
         g_http_result = Text();
     }
@@ -168,24 +208,20 @@ void SetHttpWaitHooks(HttpWaitHooks hooks)
     g_hooks = std::move(hooks);
 }
 
-void StartHttpLibrary()
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
-
-void EndHttpLibrary()
-{
-    curl_global_cleanup();
-}
-
 void ReleaseHttpGlobals()
 {
     g_http_url = Text();
     g_http_method = Text();
     g_http_body = Text();
     g_http_result = Text();
-    std::lock_guard lock(g_httpMutex);
-    g_http.reset();
+    // Released outside the lock: a late worker that wants the lock is not held up by libcurl's
+    // clean-up, and a failure inside that clean-up cannot find the lock taken.
+    std::shared_ptr<HttpService> service;
+    {
+        std::lock_guard lock(g_httpMutex);
+        service = std::move(g_http);
+    }
+    service.reset();
 }
 
 } // namespace kinovra

@@ -7,8 +7,13 @@
 namespace kinovra {
 
 // One HTTP request on a worker thread of its own while the caller waits; the response body up to
-// its first zero byte, or the empty text when the request fails. A method of "POST" in any case
-// posts the body as a form; anything else is a GET. A timeout of 0 waits until the worker ends.
+// its first zero byte, or the empty text when the request fails (the limits of http_limits.h, a
+// cancellation, or a library already ended count as failures). A method of "POST" in any case
+// posts the body as a form; any other method is a GET and sends no body.
+// timeout is the caller's wait in milliseconds: 0 waits until the worker ends; any other value is
+// taken unchanged as an unsigned wait, so -1 is the unlimited wait too and other negative values
+// are waits of about 49 days. A finite wait that runs out gives the empty text (never an earlier
+// body); its worker goes on by itself and its body is dropped.
 Text HttpRequest(const Text& url, const Text& method = {}, const Text& body = {}, int timeout = 0);
 
 // Hooks run on the calling thread while it waits for a request: whileWaiting again and again
@@ -20,7 +25,18 @@ struct HttpWaitHooks
 };
 void SetHttpWaitHooks(HttpWaitHooks hooks);
 
+// Ends every request in flight at once as a failed one: each HttpRequest waiting for one returns
+// the empty text as soon as its worker has left libcurl, and a worker its caller gave up on ends
+// too. Requests started after the call are not affected. Safe from any thread, the wait hooks
+// included.
+void CancelHttpRequests();
+
 // The process-wide start and end of the HTTP library: before the first request, and last of all.
+// EndHttpLibrary cancels the requests in flight, waits until no worker can still be inside the
+// library (those given up on included), releases the request object if the shutdown has not, and
+// only then ends the library. It returns at once when the library has already been ended; a
+// request made after it gives the empty text without touching the library. StartHttpLibrary
+// starts the library again after an end.
 void StartHttpLibrary();
 void EndHttpLibrary();
 

@@ -2,17 +2,24 @@
 
 #include "net/http_limits.h"
 #include "net/wire_url.h"
+#include "text/allocation_failure.h"
 
 #include <curl/curl.h>
 
-#include <atomic>
-#include <string>
+#include <algorithm>
+#include <new>
 
 namespace kinovra {
 namespace {
 
-std::atomic<long> g_stallSeconds{ kHttpStallTime.count() };
-std::atomic<std::size_t> g_maxBodyBytes{ kHttpMaxBodyBytes };
+// How long one wait for the transfer may last when neither a socket nor a cancellation wakes it;
+// libcurl shortens it to its own next deadline (the limits, the speed check).
+constexpr int kPollMilliseconds = 1000;
+
+struct MultiCleanup
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 
 struct EasyCleanup
 {
@@ -26,26 +33,14 @@ struct SlistFree
 
 } // namespace
 
-namespace detail {
-
-void SetHttpStallTimeForTesting(std::chrono::seconds stall)
-{
-    g_stallSeconds = static_cast<long>(stall.count());
-}
-
-void SetHttpMaxBodyBytesForTesting(std::size_t maxBytes)
-{
-    g_maxBodyBytes = maxBytes;
-}
-
-} // namespace detail
-
 struct HttpService::Client
 {
-    // The header list outlives the handle that points to it.
+    // The multi handle keeps the connections, so it goes last; the header list outlives the easy
+    // handle that points to it.
+    std::unique_ptr<CURLM, MultiCleanup> multi;
     std::unique_ptr<curl_slist, SlistFree> headers;
     std::unique_ptr<CURL, EasyCleanup> easy;
-    Bytes body;
+    std::string body;
     std::size_t maxBody = kHttpMaxBodyBytes;
     bool post = false;
     // An option the request needs could not be set: Send fails without sending.
@@ -66,6 +61,17 @@ struct HttpService::Client
             headers.reset(list); // only the first line starts a list; later ones keep its head
     }
 
+    // Room for the whole body at its first bytes, so that a large body is not grown by doubling,
+    // which holds the old and the new buffer at once. The declared length may be false or absent,
+    // or count compressed bytes: it is only a first guess, never beyond the cap.
+    void ReserveDeclaredLength()
+    {
+        curl_off_t declared = -1;
+        if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK
+            && declared > 0)
+            body.reserve(std::min(static_cast<std::size_t>(declared), maxBody));
+    }
+
     static std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) noexcept
     {
         auto& client = *static_cast<Client*>(user);
@@ -74,17 +80,59 @@ struct HttpService::Client
         // because a compressed body is counted as it decodes.
         if (bytes > client.maxBody - client.body.size())
             return 0;
-        const auto* first = reinterpret_cast<const std::uint8_t*>(data);
-        client.body.insert(client.body.end(), first, first + bytes);
+        // No exception may cross libcurl's C frames.
+        try {
+            if (client.body.empty())
+                client.ReserveDeclaredLength();
+            client.body.append(data, bytes);
+        } catch (const std::bad_alloc&) {
+            AllocationFailure(client.body.size() + bytes);
+        }
         return bytes;
+    }
+
+    CURLcode Outcome()
+    {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy.get())
+                return message->data.result;
+        }
+        return CURLE_RECV_ERROR;
+    }
+
+    // The transfer runs on the multi interface, whose wait a cancellation can wake at once; the
+    // easy interface would only notice it at its next progress call, up to a second later.
+    bool Perform(HttpGeneration generation)
+    {
+        const HttpCancelWake wake(multi.get());
+        if (HttpCancelled(generation) || curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK)
+            return false;
+        bool done = false;
+        while (!HttpCancelled(generation)) {
+            int running = 0;
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+                break;
+            if (running == 0) {
+                done = Outcome() == CURLE_OK;
+                break;
+            }
+            if (curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
+                break;
+        }
+        // Removing a transfer that has not ended closes its connection.
+        curl_multi_remove_handle(multi.get(), easy.get());
+        // A request cancelled while it was ending is still a cancelled one.
+        return done && !HttpCancelled(generation);
     }
 };
 
 std::shared_ptr<HttpService> HttpService::Make()
 {
     auto client = std::make_unique<Client>();
+    client->multi.reset(curl_multi_init());
     client->easy.reset(curl_easy_init());
-    if (!client->easy)
+    if (!client->multi || !client->easy)
         return {};
     // Options shared by every request; Open sets all the others each time. The handle is never
     // reset between requests: a reset would drop the cookie engine's file list without freeing it.
@@ -101,7 +149,6 @@ std::shared_ptr<HttpService> HttpService::Make()
     // The program reads no environment, so no proxy comes from http_proxy and its kin.
     c.Set(CURLOPT_PROXY, "");
     c.Set(CURLOPT_NOSIGNAL, 1L);
-    c.Set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(kHttpConnectTimeout.count()));
     c.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     c.Set(CURLOPT_WRITEFUNCTION, &Client::Collect);
     c.Set(CURLOPT_WRITEDATA, static_cast<void*>(&c));
@@ -122,12 +169,16 @@ void HttpService::Open(const Text& method, const Text& url)
     c.broken = false;
     c.Set(CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     c.headers.reset();
-    c.body = Bytes();
+    c.body = std::string();
     c.post = method.str() == "POST";
-    c.maxBody = g_maxBodyBytes;
+
+    const detail::HttpLimits limits = detail::CurrentHttpLimits();
+    c.maxBody = limits.maxBodyBytes;
+    c.Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+    c.Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.stall.count()));
+    c.Set(CURLOPT_TIMEOUT_MS, static_cast<long>(limits.request.count()));
 
     c.Set(CURLOPT_URL, WireUrl(url).c_str());
-    c.Set(CURLOPT_LOW_SPEED_TIME, g_stallSeconds.load());
     if (c.post)
         c.Set(CURLOPT_POST, 1L);
     else
@@ -140,7 +191,7 @@ void HttpService::SetRequestHeader(const Text& name, const Text& value)
     client_->AddHeader(value.empty() ? name.str() + ';' : name.str() + ": " + value.str());
 }
 
-void HttpService::Send(const Text& body)
+void HttpService::Send(const Text& body, HttpGeneration generation)
 {
     Client& c = *client_;
     if (c.post) {
@@ -150,14 +201,14 @@ void HttpService::Send(const Text& body)
         c.AddHeader("Expect:");
     }
     c.Set(CURLOPT_HTTPHEADER, c.headers.get());
-    c.body = Bytes();
-    if (c.broken || curl_easy_perform(c.easy.get()) != CURLE_OK)
-        c.body = Bytes();
+    c.body = std::string();
+    if (c.broken || !c.Perform(generation))
+        c.body = std::string();
 }
 
-const Bytes& HttpService::ResponseBody() const
+std::string HttpService::TakeResponseBody()
 {
-    return client_->body;
+    return std::exchange(client_->body, std::string());
 }
 
 } // namespace kinovra

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "net/http_cancel.h"
 #include "text/text_type.h"
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace kinovra {
 
 // The HTTP request service: one connection-keeping, cookie-keeping client that sends one request
-// at a time. A request is Open, any number of SetRequestHeader, Send, then ResponseBody. Hold
+// at a time. A request is Open, any number of SetRequestHeader, Send, then TakeResponseBody. Hold
 // Lock() across the whole sequence; the object is shared by every worker.
 class HttpService
 {
@@ -23,13 +25,16 @@ public:
     [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
 
     // Starts a request; method is "GET" or "POST". Drops the previous request's headers and body.
+    // The limits in force now apply to this request.
     void Open(const Text& method, const Text& url);
     void SetRequestHeader(const Text& name, const Text& value);
-    // Performs the request, posting body when it was opened as a POST. Returns once the response
-    // has arrived or the request has failed.
-    void Send(const Text& body);
-    // The response body; empty when the request failed in any way.
-    const Bytes& ResponseBody() const;
+    // Performs the request, posting body when it was opened as a POST (a GET sends none). Returns
+    // once the response has arrived or the request has failed, and at once, failed, when the
+    // requests of generation are cancelled, before or during the transfer.
+    void Send(const Text& body, HttpGeneration generation);
+    // The response body's bytes, handed over without a copy; empty when the request failed in
+    // any way, and on a second call.
+    std::string TakeResponseBody();
 
 private:
     struct Client;

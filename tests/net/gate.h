@@ -32,6 +32,13 @@ public:
         opened_.wait_for(lock, std::chrono::minutes(2), [this] { return open_; });
     }
 
+    // Waits until the gate opens or for at most wait; true when it is open.
+    bool WaitFor(std::chrono::milliseconds wait)
+    {
+        std::unique_lock lock(mutex_);
+        return opened_.wait_for(lock, wait, [this] { return open_; });
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable opened_;

@@ -17,6 +17,7 @@ using testing::LoopbackServer;
 using testing::OneReplyServer;
 
 constexpr std::size_t kTestCap = 1024;
+constexpr std::size_t kDripBytes = 600;
 
 class HttpFailureTest : public ::testing::Test
 {
@@ -24,8 +25,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.bound());
-        detail::SetHttpStallTimeForTesting(std::chrono::seconds(1));
-        detail::SetHttpMaxBodyBytesForTesting(kTestCap);
+        detail::SetHttpLimitsForTesting(
+            { .stall = std::chrono::seconds(1), .maxBodyBytes = kTestCap });
 
         const auto reply = [](std::string body, const char* encoding = nullptr) {
             return [body, encoding](const httplib::Request&, httplib::Response& res) {
@@ -47,13 +48,20 @@ protected:
                     return false;
                 });
         });
+        // One byte every 100 ms, ten times the stall rate, for a minute; the gate cuts it short
+        // when the test ends.
+        server.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kDripBytes, "application/octet-stream",
+                [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+                    return !stalled.WaitFor(std::chrono::milliseconds(100)) && sink.write("x", 1);
+                });
+        });
     }
 
     void TearDown() override
     {
         stalled.Open();
-        detail::SetHttpStallTimeForTesting(kHttpStallTime);
-        detail::SetHttpMaxBodyBytesForTesting(kHttpMaxBodyBytes);
+        detail::SetHttpLimitsForTesting({});
         ReleaseHttpGlobals();
     }
 
@@ -92,6 +100,16 @@ TEST_F(HttpFailureTest, AFailedRequestGivesTheEmptyTextNotThePreviousBody)
 TEST_F(HttpFailureTest, ABodyOfExactlyTheCapArrivesWhole)
 {
     EXPECT_EQ(HttpRequest(Text(server.Url("/fits"))).str(), std::string(kTestCap, 'x'));
+}
+
+TEST_F(HttpFailureTest, ABodyDrippedFasterThanTheStallRateEndsByTheWholeRequestLimit)
+{
+    // The drip takes a minute; without the whole-request limit its body would arrive in full.
+    detail::SetHttpLimitsForTesting({ .stall = std::chrono::seconds(1),
+        .request = std::chrono::seconds(1),
+        .maxBodyBytes = kTestCap });
+    EXPECT_EQ(HttpRequest(Text(server.Url("/drip"))), Text());
+    EXPECT_EQ(g_http_result, Text());
 }
 
 } // namespace

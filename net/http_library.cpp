@@ -1,0 +1,91 @@
+#include "net/http_library.h"
+
+#include "net/curl_allocation.h"
+#include "net/http.h"
+#include "net/http_globals.h"
+#include "net/http_service.h"
+#include "text/allocation_failure.h"
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+namespace kinovra {
+namespace {
+
+enum class LibraryState
+{
+    NotStarted,
+    Started,
+    Ended
+};
+
+std::mutex g_libraryMutex;
+std::condition_variable g_workersLeft;
+LibraryState g_libraryState = LibraryState::NotStarted;
+int g_workers = 0;
+
+void FreeMemory(void* memory)
+{
+    std::free(memory);
+}
+
+} // namespace
+
+bool EnterHttpWorker()
+{
+    std::lock_guard lock(g_libraryMutex);
+    if (g_libraryState == LibraryState::Ended)
+        return false;
+    ++g_workers;
+    return true;
+}
+
+void LeaveHttpWorker()
+{
+    // Notified under the lock: once EndHttpLibrary sees no worker left, the program may end and
+    // destroy the condition variable, so no worker may still be inside it.
+    std::lock_guard lock(g_libraryMutex);
+    --g_workers;
+    g_workersLeft.notify_all();
+}
+
+void StartHttpLibrary()
+{
+    std::lock_guard lock(g_libraryMutex);
+    if (g_libraryState == LibraryState::Started)
+        return;
+    // Every allocation libcurl makes goes through these, so memory that runs out inside libcurl
+    // ends the program the way it does in our code instead of surfacing as an error code.
+    curl_global_init_mem(CURL_GLOBAL_DEFAULT, AllocateOrFail, FreeMemory, ReallocateOrFail,
+        DuplicateOrFail, ZeroAllocateOrFail);
+    g_libraryState = LibraryState::Started;
+}
+
+void EndHttpLibrary()
+{
+    bool started = false;
+    {
+        std::lock_guard lock(g_libraryMutex);
+        if (g_libraryState == LibraryState::Ended)
+            return;
+        started = g_libraryState == LibraryState::Started;
+        g_libraryState = LibraryState::Ended;
+    }
+    // No worker can start from here on; those still running are cancelled and end at once.
+    CancelHttpRequests();
+    {
+        std::unique_lock lock(g_libraryMutex);
+        g_workersLeft.wait(lock, [] { return g_workers == 0; });
+    }
+    // With no worker left, nothing else holds or makes the request object; its handle has to go
+    // while libcurl is still up.
+    std::shared_ptr<HttpService> service = std::move(g_http);
+    service.reset();
+    if (started)
+        curl_global_cleanup();
+}
+
+} // namespace kinovra

@@ -1,0 +1,145 @@
+#include "net/http.h"
+#include "net/http_globals.h"
+#include "net/http_limits.h"
+#include "tests/net/loopback_server.h"
+#include "tests/net/raw_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
+
+namespace kinovra {
+namespace {
+
+using testing::LoopbackServer;
+using testing::SilentServer;
+
+// A guard on waits that only a broken build reaches; a passing run ends in a moment.
+constexpr int kGuardWaitMs = 30000;
+
+class HttpCancelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.bound());
+        ASSERT_TRUE(silent->listening());
+        // Only a cancellation can end a request to the silent server.
+        detail::SetHttpLimitsForTesting(
+            { .stall = std::chrono::hours(1), .request = std::chrono::hours(1) });
+        server.Get("/echo", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("echo", "text/plain");
+        });
+    }
+
+    void TearDown() override
+    {
+        SetHttpWaitHooks({});
+        // A worker that a broken cancellation left behind ends once its connection closes.
+        silent.reset();
+        detail::SetHttpLimitsForTesting({});
+        ReleaseHttpGlobals();
+    }
+
+    Text SilentUrl() const { return Text(silent->Url("/")); }
+    Text EchoUrl() const { return Text(server.Url("/echo")); }
+
+    LoopbackServer server;
+    std::optional<SilentServer> silent{ std::in_place };
+};
+
+TEST_F(HttpCancelTest, EndsTheRequestInFlightAtOnceAndSparesLaterOnes)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromWaitHook;
+    };
+    const Case cases[] = {
+        { "from the wait hook on the waiting thread", true },
+        { "from another thread", false },
+    };
+    int requests = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++requests;
+        std::thread canceller;
+        if (c.fromWaitHook) {
+            SetHttpWaitHooks({ [this, requests] {
+                                  if (silent->requests() == requests)
+                                      CancelHttpRequests();
+                              },
+                {} });
+        } else {
+            SetHttpWaitHooks({});
+            canceller = std::thread([this, requests] {
+                silent->WaitForRequests(requests);
+                CancelHttpRequests();
+            });
+        }
+
+        EXPECT_EQ(HttpRequest(SilentUrl(), {}, {}, kGuardWaitMs), Text());
+        if (canceller.joinable())
+            canceller.join();
+        EXPECT_EQ(g_http_result, Text());
+        // The worker has left libcurl, closing its connection, before the call returned; had
+        // the guard wait run out instead, the connection would still be open, and the worker
+        // would hold the request object until the test ends.
+        ASSERT_TRUE(silent->WaitForClosed(requests));
+
+        SetHttpWaitHooks({});
+        EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
+    }
+}
+
+TEST_F(HttpCancelTest, EndsAWorkerGivenUpOnAndARequestWaitingForTheService)
+{
+    // The wait runs out; the late worker goes on holding the request object.
+    EXPECT_EQ(HttpRequest(SilentUrl(), {}, {}, 1), Text());
+    ASSERT_TRUE(silent->WaitForRequests(1));
+
+    // This one's worker waits for the request object until the cancellation frees it.
+    bool cancelled = false;
+    SetHttpWaitHooks({ [&cancelled] {
+                          if (!cancelled)
+                              CancelHttpRequests();
+                          cancelled = true;
+                      },
+        {} });
+    EXPECT_EQ(HttpRequest(EchoUrl(), {}, {}, kGuardWaitMs), Text());
+    ASSERT_TRUE(silent->WaitForClosed(1));
+    EXPECT_TRUE(server.Seen().empty());
+
+    SetHttpWaitHooks({});
+    EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
+}
+
+TEST_F(HttpCancelTest, EndingTheLibraryEndsAStalledWorkerAndRefusesLaterRequests)
+{
+    EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
+    EXPECT_EQ(HttpRequest(SilentUrl(), {}, {}, 1), Text());
+    ASSERT_TRUE(silent->WaitForRequests(1));
+
+    auto ending = std::async(std::launch::async, EndHttpLibrary);
+    const bool ended = ending.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+    EXPECT_TRUE(silent->WaitForClosed(1));
+    silent.reset();
+    ending.wait();
+    ASSERT_TRUE(ended) << "EndHttpLibrary waited for the stalled worker instead of ending it";
+    EXPECT_EQ(g_http, nullptr);
+
+    const std::size_t seen = server.Seen().size();
+    EXPECT_EQ(HttpRequest(EchoUrl()), Text());
+    EXPECT_EQ(server.Seen().size(), seen);
+    EXPECT_EQ(g_http, nullptr);
+    EndHttpLibrary();
+
+    StartHttpLibrary();
+    EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
+}
+
+} // namespace
+} // namespace kinovra
