@@ -3,30 +3,130 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace kinovra {
 namespace {
 
-bool g_busyCursor = false;
+// Input that reaches one of our windows while a request is in flight is taken out of the
+// delivery at the window and held back here, to be sent on once the wait is over; everything
+// else goes through at once, the window system's close request among them. Holding input back
+// in the event loop itself (ExcludeUserInputEvents) would not do: on X11 the close request
+// arrives as a client message that the platform counts as user input and holds back too.
+class HeldInput : public QObject
+{
+public:
+    using QObject::QObject;
+
+    // A user who keeps clicking through a long download gets the first ones, not unbounded memory.
+    static constexpr std::size_t kMaxHeld = 4096;
+
+    bool closeRequested = false;
+
+    void Release()
+    {
+        for (auto& [receiver, event] : held) {
+            if (receiver)
+                QCoreApplication::postEvent(receiver, event.release());
+        }
+        held.clear();
+        closeRequested = false;
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!IsTopLevel(receiver))
+            return false;
+        if (event->type() == QEvent::Close) {
+            closeRequested = true;
+            return false;
+        }
+        if (!IsInput(event->type()))
+            return false;
+        // Pointer movement without a button only moves the hover: the last position will do.
+        if (event->type() == QEvent::MouseMove && !held.empty()
+            && held.back().second->type() == QEvent::MouseMove && held.back().first == receiver)
+            held.back().second.reset(event->clone());
+        else if (held.size() < kMaxHeld)
+            held.emplace_back(receiver, event->clone());
+        return true;
+    }
+
+private:
+    // Input from the window system is delivered to a top-level window first, and from there to
+    // the widget beneath the pointer or with the focus.
+    static bool IsTopLevel(const QObject* receiver)
+    {
+        if (receiver->isWindowType())
+            return true;
+        const auto* widget = qobject_cast<const QWidget*>(receiver);
+        return widget && widget->isWindow();
+    }
+
+    static bool IsInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+};
+
+QPointer<HeldInput> g_heldInput;
+bool g_waiting = false;
 
 void WhileWaiting()
 {
-    if (!g_busyCursor) {
+    if (!g_waiting) {
+        g_waiting = true;
         QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-        g_busyCursor = true;
+        if (!g_heldInput)
+            g_heldInput = new HeldInput(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(g_heldInput);
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
+    if (g_heldInput->closeRequested)
+        CancelHttpRequests();
 }
 
 void Done()
 {
-    if (g_busyCursor) {
-        QGuiApplication::restoreOverrideCursor();
-        g_busyCursor = false;
-    }
-    // Input held back during the wait is queued inside Qt; without a wake-up the dispatcher would
-    // leave it there until the next event from the window system.
+    if (!g_waiting)
+        return;
+    g_waiting = false;
+    QGuiApplication::restoreOverrideCursor();
+    QCoreApplication::instance()->removeEventFilter(g_heldInput);
+    g_heldInput->Release();
+    // What was held back is delivered in order when events are next processed: at the waiting
+    // handler's next ProcessPendingEvents, or in the event loop once it has ended.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
