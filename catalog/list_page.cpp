@@ -1,5 +1,6 @@
 #include "catalog/list_page.h"
 
+#include "catalog/site_request.h"
 #include "net/http.h"
 #include "regex/regex_matcher.h"
 #include "text/text.h"
@@ -77,18 +78,27 @@ void LoadListPage(WindowControls& ui, const Text& siteBaseCipher)
 
     const Text selectorText = ui.ComboText(ComboBoxId::组合框2);
     const double selectorValue = TextToNumber(selectorText);
-    const Text pageText =
-        Utf8ToGbk(HttpRequest(ListPageAddress(DecipherText(siteBaseCipher), selectorText)));
+    const Text baseAddress = DecipherText(siteBaseCipher);
+    Text pageBody = FetchOnSite(ListPageAddress(baseAddress, selectorText), baseAddress);
+
+    // Converting and matching a large page takes a while: it runs while the window keeps
+    // repainting, as during the download. Matching before the selector is filled and the list
+    // emptied changes nothing: no event is processed in between, and only this run reads g_regex.
+    int pageCount = 0;
+    RunWhileWaiting([&] {
+        const Text pageText = Utf8ToGbk(pageBody);
+        pageBody = Text();
+        pageCount = ListPageCount(pageText);
+        g_regex->Create(kListRowPattern, pageText);
+    });
 
     if (!(selectorValue - 1 > kPageFillTolerance)) {
         const int room = kMaxSelectorItems - ui.ComboItemCount(ComboBoxId::组合框2);
-        const int pageCount = std::min(ListPageCount(pageText), room);
-        for (int page = 1; page <= pageCount; ++page)
+        for (int page = 1; page <= std::min(pageCount, room); ++page)
             ui.AddComboItem(ComboBoxId::组合框2, IntToText(page));
     }
 
     ui.DeleteAllRows();
-    g_regex->Create(kListRowPattern, pageText);
     const int matchCount = g_regex->MatchCount();
     for (int match = 1; match <= matchCount; ++match) {
         const int row = ui.InsertRow();

@@ -1,5 +1,6 @@
 #include "catalog/title_details.h"
 
+#include "catalog/site_request.h"
 #include "net/http.h"
 #include "text/text.h"
 
@@ -90,9 +91,11 @@ void ShowTitleDetails(WindowControls& ui, const Text& siteBaseCipher)
     const Text baseAddress = DecipherText(siteBaseCipher);
     const int row = ui.SelectedRow();
     const Text link = ui.CellText(row, kLinkColumn);
-    const Text pageText = Utf8ToGbk(HttpRequest(ConcatText({ baseAddress, link })));
+    const Text pageBody = FetchOnSite(ConcatText({ baseAddress, link }), baseAddress);
+    Text details;
+    RunWhileWaiting([&] { details = TitleDetailsText(Utf8ToGbk(pageBody)); });
 
-    ui.SetEditText(TitleDetailsText(pageText));
+    ui.SetEditText(details);
     // The window has been closed: there is no box left to clean.
     if (!ui.ProcessPendingEvents())
         return;

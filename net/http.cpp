@@ -4,12 +4,11 @@
 #include "net/http_globals.h"
 #include "net/http_library.h"
 #include "net/http_service.h"
+#include "net/worker_wait.h"
 #include "text/allocation_failure.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <string>
@@ -32,11 +31,6 @@ namespace {
 // or while the shutdown releases it.
 std::mutex g_httpMutex;
 
-std::mutex g_hooksMutex;
-HttpWaitHooks g_hooks;
-
-constexpr std::chrono::milliseconds kHookSlice{ 15 };
-
 // One call's own copy of its request and its result, shared by the caller and the worker, so a
 // worker that outlives its caller's wait never touches a newer call.
 struct HttpCall
@@ -47,9 +41,8 @@ struct HttpCall
     Text body;
     HttpGeneration generation = 0;
 
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool finished = false;
+    WorkerEnd end;
+    // Written by the worker before it finishes; read by the caller once it has.
     Text result;
 };
 
@@ -109,43 +102,11 @@ void HttpWorker(const std::shared_ptr<HttpCall>& call) noexcept
         result = Text();
     }
     {
-        std::lock_guard lock(call->mutex);
+        std::lock_guard lock(call->end.mutex);
         call->result = std::move(result);
-        call->finished = true;
     }
-    call->ended.notify_all();
+    call->end.Finish();
     LeaveHttpWorker();
-}
-
-// Waits for the worker of call, at most wait ms unless wait is kInfiniteWait, running the hooks
-// in between. True when the worker has finished.
-bool WaitForWorker(HttpCall& call, std::uint32_t wait, const HttpWaitHooks& hooks)
-{
-    using Clock = std::chrono::steady_clock;
-    const bool unlimited = wait == kInfiniteWait;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(wait);
-    const auto finished = [&call] { return call.finished; };
-
-    std::unique_lock lock(call.mutex);
-    if (!hooks.whileWaiting) {
-        if (unlimited)
-            call.ended.wait(lock, finished);
-        else
-            call.ended.wait_until(lock, deadline, finished);
-        return call.finished;
-    }
-    for (;;) {
-        Clock::time_point sliceEnd = Clock::now() + kHookSlice;
-        if (!unlimited && deadline < sliceEnd)
-            sliceEnd = deadline;
-        if (call.ended.wait_until(lock, sliceEnd, finished))
-            return true;
-        if (!unlimited && Clock::now() >= deadline)
-            return false;
-        lock.unlock();
-        hooks.whileWaiting();
-        lock.lock();
-    }
 }
 
 } // namespace
@@ -180,12 +141,8 @@ Text HttpRequest(const Text& url, const Text& method, const Text& body, int time
     }
     g_http_thread = worker.get_id();
 
-    HttpWaitHooks hooks;
-    {
-        std::lock_guard lock(g_hooksMutex);
-        hooks = g_hooks;
-    }
-    const bool finished = WaitForWorker(*call, g_http_wait, hooks);
+    const HttpWaitHooks hooks = CurrentWaitHooks();
+    const bool finished = WaitForWorker(call->end, g_http_wait, hooks);
     if (hooks.done)
         hooks.done();
 
@@ -200,12 +157,6 @@ Text HttpRequest(const Text& url, const Text& method, const Text& body, int time
         g_http_result = Text();
     }
     return g_http_result;
-}
-
-void SetHttpWaitHooks(HttpWaitHooks hooks)
-{
-    std::lock_guard lock(g_hooksMutex);
-    g_hooks = std::move(hooks);
 }
 
 void ReleaseHttpGlobals()

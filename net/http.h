@@ -25,6 +25,12 @@ struct HttpWaitHooks
 };
 void SetHttpWaitHooks(HttpWaitHooks hooks);
 
+// Runs work on a thread of its own while the calling thread waits for it as it waits for a
+// request, running the wait hooks, and returns once work has ended; an exception that leaves
+// work is thrown again here. For work on a whole page, which would otherwise keep the window from
+// repainting. When no thread can be started, work runs on the calling thread.
+void RunWhileWaiting(const std::function<void()>& work);
+
 // Ends every request in flight at once as a failed one: each HttpRequest waiting for one returns
 // the empty text as soon as its worker has left libcurl, and a worker its caller gave up on ends
 // too. Requests started after the call are not affected. Safe from any thread, the wait hooks

@@ -89,6 +89,23 @@ TEST_F(ShowTitleDetailsTest, FailedDownloadShowsTheLabelsAlone)
         ui.editText, Gbk("电影名字：\r\n图片地址：\r\n播放地址：\r\n迅雷下载地址：magnet:?xt=urn"));
 }
 
+// Appended to the base address "http://127.0.0.1:<port>", such a link makes the site's own
+// address a user name and password for another host and port.
+TEST_F(ShowTitleDetailsTest, RequestsNothingForALinkThatLeavesTheSite)
+{
+    sample_site::Server elsewhere;
+    const std::string link = "@127.0.0.1:" + std::to_string(elsewhere.Port()) + "/x";
+    ui.rows.push_back({ Text{}, Gbk(link) });
+    ui.selectedRow = 0;
+
+    ShowTitleDetails(ui, cipher);
+
+    EXPECT_TRUE(elsewhere.Requests().empty());
+    EXPECT_TRUE(site.Requests().empty());
+    EXPECT_EQ(
+        ui.editText, Gbk("电影名字：\r\n图片地址：\r\n播放地址：\r\n迅雷下载地址：magnet:?xt=urn"));
+}
+
 TEST_F(ShowTitleDetailsTest, WithoutASelectedRowFetchesTheBaseAddressItself)
 {
     ui.rows.push_back(RowOf(TitleAt(0)));
