@@ -22,13 +22,14 @@ function(kinovra_library name)
     kinovra_warnings(${name})
 endfunction()
 
-# kinovra_test(name SOURCES...): one GoogleTest executable, registered with ctest. Tests run
-# with a fixed locale and time zone so nothing in them depends on the machine's settings.
+# kinovra_test(name SOURCES...): one GoogleTest executable, registered with ctest and labelled
+# with its name (ctest -L net_tests). Tests run with a fixed locale and time zone so nothing in
+# them depends on the machine's settings.
 function(kinovra_test name)
     add_executable(${name} ${ARGN})
     kinovra_warnings(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC")
+        PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC" LABELS ${name})
 endfunction()
