@@ -32,7 +32,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::bad_alloc&) {
-            FatalRuntimeError(Gbk("内存不足。"));
+            AllocationFailed(0);
         } catch (const std::exception& error) {
             FatalRuntimeError(Gbk(error.what()));
         } catch (...) {

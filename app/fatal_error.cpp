@@ -85,6 +85,9 @@ void FatalRuntimeError(const Text& description)
 
 void AllocationFailed(std::size_t bytes)
 {
+    // 0: the size was not known where the failure was caught.
+    if (bytes == 0)
+        FatalRuntimeError(Gbk("内存不足。"));
     FatalRuntimeError(Gbk("内存不足，无法分配 " + std::to_string(bytes) + " 字节。"));
 }
 

@@ -13,7 +13,7 @@ namespace kinovra {
 // description, then the process ends with exit code -1 without running the exit routines.
 [[noreturn]] void FatalRuntimeError(const Text& description);
 
-// The stop for a memory allocation of bytes that could not be made.
+// The stop for a memory allocation of bytes that could not be made; 0 when the size is not known.
 [[noreturn]] void AllocationFailed(std::size_t bytes);
 
 // For tests only: run with the error box once it is shown, which then closes as if OK had been
