@@ -264,14 +264,19 @@ void CheckListRows(const Text& page)
 
 void CheckPageCount(const Text& page)
 {
-    const double read = TextToNumber(
-        Text{ reference::Between(page.bytes(), Gbk("当前:1/").bytes(), Gbk("页").bytes()) });
+    static const Text kStart = Gbk("当前:1/");
+    static const Text kEnd = Gbk("页");
+    const double read =
+        TextToNumber(Text{ reference::Between(page.bytes(), kStart.bytes(), kEnd.bytes()) });
     const int count = ListPageCount(page);
     Check(count >= 0 && count <= kMaxPageCount, "a page offers at most kMaxPageCount pages");
     if (count > 0)
         Check(read >= 1 && read < kMaxPageCount + 1 && count == static_cast<int>(read),
             "the page count is the number read, within its bound before any cut to 32 bits");
-    if (read >= 1 && read < kMaxPageCount)
+    // Without its start marker a page's count is what the text around it happens to give; only
+    // a count behind the marker must be taken.
+    if (read >= 1 && read < kMaxPageCount
+        && reference::Find(page.bytes(), kStart.bytes(), 1, false) > 0)
         Check(count == static_cast<int>(read), "a page count within the bound is taken");
 }
 
