@@ -23,8 +23,8 @@ constexpr std::u16string_view kLazyGroup = u"(.*?)";
 
 // Below this much work (starting points tried plus lazy steps and literal tests, as a plain
 // backtracking matcher would spend them), no bound of the regex run can have cut it short, and
-// it must find every row. Far above this, a run may skip starting points or stop early, and
-// then only what it found is checked.
+// it must find every row. Above this, a run may skip starting points or stop early, and then
+// only what it found is checked.
 double CompleteRunWork(std::size_t units)
 {
     return 20'000.0 + 8.0 * static_cast<double>(units);
@@ -45,18 +45,21 @@ const Pieces& ListPatternPieces()
         std::u16string_view rest = pattern;
         for (std::size_t k = 0; k < split.literals.size(); ++k) {
             const std::size_t group = rest.find(kLazyGroup);
+            Check((group != std::u16string_view::npos) == (k < kGroups),
+                "the list pattern has four groups");
             split.literals[k] = rest.substr(0, group);
             rest = group == std::u16string_view::npos ? std::u16string_view()
                                                       : rest.substr(group + kLazyGroup.size());
             Check(split.literals[k].find_first_of(u".*?()[]{}|\\^$+") == std::u16string::npos,
                 "the list pattern is literal text around (.*?) groups");
         }
-        Check(rest.empty(), "the list pattern has four groups");
         return split;
     }();
     return pieces;
 }
 
+// Caseless matching also folds a few other characters onto ASCII letters (the Kelvin sign onto
+// k, the long s onto s), but code page 936 holds none of them, so no page can bring one.
 bool SameUnit(char16_t subject, char16_t pattern)
 {
     const auto lower = [](char16_t u) { return u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u; };
