@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/fatal_error.h"
+#include "app/report_list.h"
 #include "app/window_theme.h"
 #include "text/codepage.h"
 
@@ -12,12 +13,10 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QWindow>
 
 #include <array>
@@ -38,14 +37,7 @@ constexpr int kClientHeight = kOuterHeight - 28 - 4;
 // A drop-down-list combo box is 160 pixels tall with its list dropped down.
 constexpr int kDroppedHeight = 160;
 
-struct Column
-{
-    const char* title;
-    int width;
-    Qt::Alignment alignment;
-};
-
-const std::array<Column, 5> kColumns{ {
+const std::array<ReportColumn, 5> kColumns{ {
     { "", 0, Qt::AlignLeft },
     { "网页链接", 10, Qt::AlignHCenter },
     { "片名", 300, Qt::AlignLeft },
@@ -112,45 +104,6 @@ QLabel* StaticText(const char* text, QWidget* parent)
     return label;
 }
 
-// The report list. leftClicked runs after each left click in the row area, once the view has
-// settled the selection: right away, as a button's click does. Raised later from a posted event,
-// it could start inside the wait for an HTTP request, which lets posted events through.
-class ReportList : public QTableWidget
-{
-public:
-    ReportList(int columns, QWidget* parent, std::function<void()> onLeftClick)
-        : QTableWidget(0, columns, parent)
-        , leftClicked(std::move(onLeftClick))
-    { }
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        QTableWidget::mouseDoubleClickEvent(event);
-        // The release that ends a double click belongs to the click raised already.
-        if (event->button() == Qt::LeftButton)
-            skipNextRelease = true;
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QTableWidget::mouseReleaseEvent(event);
-        if (event->button() != Qt::LeftButton || std::exchange(skipNextRelease, false))
-            return;
-        const QPoint position = event->position().toPoint();
-        if (!viewport()->rect().contains(position))
-            return;
-        // A single-selection view keeps its selection when a click misses every row.
-        if (!indexAt(position).isValid())
-            clearSelection();
-        leftClicked();
-    }
-
-private:
-    std::function<void()> leftClicked;
-    bool skipNextRelease = false;
-};
-
 } // namespace
 
 MainWindow::MainWindow(Handler pageButtonClicked, Handler listClicked)
@@ -200,8 +153,7 @@ void MainWindow::CreateControls()
     按钮5->setDefault(false);
     connect(按钮5, &QPushButton::clicked, this, [this] { Raise(pageButtonHandler); });
 
-    超级列表框1 =
-        new ReportList(static_cast<int>(kColumns.size()), this, [this] { Raise(listHandler); });
+    超级列表框1 = new ReportList(kColumns, this, [this] { Raise(listHandler); });
     超级列表框1->setObjectName(QStringLiteral("超级列表框1"));
     超级列表框1->setGeometry(-16, 192, 576, 280);
     超级列表框1->setFont(SmallFont());
@@ -227,12 +179,8 @@ void MainWindow::CreateControls()
     header->setStretchLastSection(false);
     // Narrow columns are clamped to the minimum section size unless it is lowered first.
     header->setMinimumSectionSize(0);
-    for (int column = 0; column < static_cast<int>(kColumns.size()); ++column) {
-        auto* title = new QTableWidgetItem(Literal(kColumns[column].title));
-        title->setTextAlignment(kColumns[column].alignment | Qt::AlignVCenter);
-        超级列表框1->setHorizontalHeaderItem(column, title);
+    for (int column = 0; column < static_cast<int>(kColumns.size()); ++column)
         header->resizeSection(column, kColumns[column].width);
-    }
 
     标签1 = StaticText("页数：", this);
     标签1->setObjectName(QStringLiteral("标签1"));
@@ -326,44 +274,32 @@ void MainWindow::SetButtonCaption(const Text& text)
 void MainWindow::DeleteAllRows()
 {
     if (!closed)
-        超级列表框1->setRowCount(0);
+        超级列表框1->Rows().Clear();
 }
 
 int MainWindow::InsertRow()
 {
-    if (closed)
-        return -1;
-    const int row = 超级列表框1->rowCount();
-    超级列表框1->insertRow(row);
-    return 超级列表框1->rowCount() == row + 1 ? row : -1;
+    return closed ? -1 : 超级列表框1->Rows().AppendRow();
 }
 
 bool MainWindow::CellExists(int row, int column) const
 {
-    return row >= 0 && row < 超级列表框1->rowCount() && column >= 0
-        && column < 超级列表框1->columnCount();
+    const ReportModel& rows = 超级列表框1->Rows();
+    return row >= 0 && row < rows.rowCount() && column >= 0 && column < rows.columnCount();
 }
 
 void MainWindow::SetCellText(int row, int column, const Text& text)
 {
-    if (closed || !CellExists(row, column))
-        return;
-    QTableWidgetItem* cell = 超级列表框1->item(row, column);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        cell->setTextAlignment(kColumns[column].alignment | Qt::AlignVCenter);
-        超级列表框1->setItem(row, column, cell);
-    }
-    cell->setText(ToQString(text));
+    if (!closed && CellExists(row, column))
+        超级列表框1->Rows().SetCell(row, column, text);
 }
 
 Text MainWindow::CellText(int row, int column)
 {
     if (closed || !CellExists(row, column))
         return {};
-    const QTableWidgetItem* cell = 超级列表框1->item(row, column);
-    return cell ? ToText(cell->text()) : Text();
+    // Read back as the list shows it: through UTF-16, like every text the window gives.
+    return ToText(ToQString(超级列表框1->Rows().Cell(row, column)));
 }
 
 int MainWindow::SelectedRow()

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "text/text_type.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kinovra {
+
+// A column of the report list: its title (UTF-8), width in pixels and text alignment.
+struct ReportColumn
+{
+    const char* title;
+    int width;
+    Qt::Alignment alignment;
+};
+
+// The rows of the report list. Each row keeps its cells' texts as the code page 936 bytes they
+// were given, one allocation per row; nothing is made per cell.
+class ReportModel : public QAbstractTableModel
+{
+public:
+    // A cell shows at most this many UTF-16 units of its text: more than the widest column can
+    // show at the list's font, so that a text of millions of characters costs no more to draw
+    // than a name does. The cell keeps its whole text.
+    static constexpr int kShownUnits = 1024;
+
+    // At most five columns.
+    ReportModel(std::span<const ReportColumn> columns, QObject* parent);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    // The display role gives the first kShownUnits units of the cell's text.
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Appends a row of empty cells; its index.
+    int AppendRow();
+    // Row and column must exist.
+    void SetCell(int row, int column, const Text& text);
+    // The cell's whole text as given; row and column must exist.
+    Text Cell(int row, int column) const;
+    void Clear();
+
+private:
+    static constexpr int kMaxColumns = 5;
+
+    // The cells' texts one after another; ends[c] is where cell c ends.
+    struct Row
+    {
+        std::string texts;
+        std::size_t ends[kMaxColumns] = {};
+    };
+
+    std::string_view CellBytes(int row, int column) const;
+
+    std::vector<ReportColumn> columns;
+    std::vector<Row> rows;
+};
+
+// The report list 超级列表框1: a table view over a ReportModel. leftClicked runs after each left
+// click in the row area, once the view has settled the selection.
+class ReportList : public QTableView
+{
+public:
+    ReportList(
+        std::span<const ReportColumn> columns, QWidget* parent, std::function<void()> onLeftClick);
+
+    ReportModel& Rows() const { return *rows; }
+
+    // After rows appended at the end and nothing else, only the scroll bars and the appended
+    // rows that lie in sight are brought up to date; any other change lays out and repaints the
+    // whole view, as a table view does.
+    void doItemsLayout() override;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void RowsAppended(int first, int last);
+    void UpdateVerticalScrollBar();
+
+    ReportModel* rows;
+    std::function<void()> leftClicked;
+    bool skipNextRelease = false;
+    // The rows appended since the last layout, first to last; first is -1 when none were.
+    int appendedFirst = -1;
+    int appendedLast = -1;
+    // Set by any change of the rows other than an append.
+    bool fullLayout = false;
+};
+
+} // namespace kinovra
