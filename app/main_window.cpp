@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -83,6 +84,10 @@ public:
         // The list drops down below the box, as a list of limited height; the style's own choice
         // for non-editable boxes is a menu over the box as tall as all its items.
         setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        // Every item is one line in the box's font, so the list need not measure each of them
+        // (the page selector can hold 100,000) before it drops down.
+        if (auto* list = qobject_cast<QListView*>(view()))
+            list->setUniformItemSizes(true);
     }
 
     void showPopup() override

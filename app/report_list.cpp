@@ -81,8 +81,10 @@ int ReportModel::columnCount(const QModelIndex& parent) const
 std::string_view ReportModel::CellBytes(int row, int column) const
 {
     const Row& cells = rows[static_cast<std::size_t>(row)];
-    const std::size_t begin = column == 0 ? 0 : cells.ends[column - 1];
-    return std::string_view(cells.texts).substr(begin, cells.ends[column] - begin);
+    std::size_t begin = 0;
+    for (int c = 0; c < column; ++c)
+        begin += cells.lengths[c];
+    return { cells.texts.get() + begin, cells.lengths[column] };
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const
@@ -139,11 +141,26 @@ int ReportModel::AppendRow()
 void ReportModel::SetCell(int row, int column, const Text& text)
 {
     Row& cells = rows[static_cast<std::size_t>(row)];
-    const std::size_t begin = column == 0 ? 0 : cells.ends[column - 1];
-    const std::size_t oldLength = cells.ends[column] - begin;
-    cells.texts.replace(begin, oldLength, text.bytes());
-    for (std::size_t c = static_cast<std::size_t>(column); c < kMaxColumns; ++c)
-        cells.ends[c] = cells.ends[c] - oldLength + text.bytes().size();
+    std::size_t before = 0;
+    std::size_t after = 0;
+    for (int c = 0; c < kMaxColumns; ++c) {
+        if (c < column)
+            before += cells.lengths[c];
+        else if (c > column)
+            after += cells.lengths[c];
+    }
+    const std::string_view bytes = text.bytes();
+    const std::size_t total = before + bytes.size() + after;
+    std::unique_ptr<char[]> texts;
+    if (total > 0) {
+        texts = std::make_unique_for_overwrite<char[]>(total);
+        const std::string_view old(cells.texts.get(), total - bytes.size() + cells.lengths[column]);
+        old.copy(texts.get(), before);
+        bytes.copy(texts.get() + before, bytes.size());
+        old.copy(texts.get() + before + bytes.size(), after, before + cells.lengths[column]);
+    }
+    cells.texts = std::move(texts);
+    cells.lengths[column] = static_cast<std::uint32_t>(bytes.size());
     const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell, { Qt::DisplayRole });
 }
@@ -156,7 +173,7 @@ Text ReportModel::Cell(int row, int column) const
 void ReportModel::Clear()
 {
     beginResetModel();
-    std::vector<Row>().swap(rows);
+    std::deque<Row>().swap(rows);
     endResetModel();
 }
 

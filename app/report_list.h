@@ -5,10 +5,12 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
-#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kinovra {
@@ -22,7 +24,7 @@ struct ReportColumn
 };
 
 // The rows of the report list. Each row keeps its cells' texts as the code page 936 bytes they
-// were given, one allocation per row; nothing is made per cell.
+// were given, in one allocation; nothing is made per cell.
 class ReportModel : public QAbstractTableModel
 {
 public:
@@ -52,17 +54,19 @@ public:
 private:
     static constexpr int kMaxColumns = 5;
 
-    // The cells' texts one after another; ends[c] is where cell c ends.
+    // The cells' texts one after another in a block of exactly their size. A text is shorter
+    // than 2^31 bytes, so each length fits.
     struct Row
     {
-        std::string texts;
-        std::size_t ends[kMaxColumns] = {};
+        std::unique_ptr<char[]> texts;
+        std::uint32_t lengths[kMaxColumns] = {};
     };
 
     std::string_view CellBytes(int row, int column) const;
 
     std::vector<ReportColumn> columns;
-    std::vector<Row> rows;
+    // A deque grows without moving its rows or holding spare room for as many again.
+    std::deque<Row> rows;
 };
 
 // The report list 超级列表框1: a table view over a ReportModel. leftClicked runs after each left
