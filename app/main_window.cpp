@@ -2,6 +2,7 @@
 
 #include "app/fatal_error.h"
 #include "app/report_list.h"
+#include "app/shown_text.h"
 #include "app/window_theme.h"
 #include "text/codepage.h"
 
@@ -45,6 +46,9 @@ const std::array<ReportColumn, 5> kColumns{ {
     { "分类", 100, Qt::AlignLeft },
     { "更新时间", 100, Qt::AlignLeft },
 } };
+
+// Where an item whose text is longer than it shows keeps its whole text, as code page 936 bytes.
+constexpr int kWholeTextRole = Qt::UserRole;
 
 QString ToQString(const Text& text)
 {
@@ -236,9 +240,12 @@ QComboBox* MainWindow::Combo(ComboBoxId combo) const
 
 Text MainWindow::ComboText(ComboBoxId combo)
 {
-    if (closed || Combo(combo)->currentIndex() < 0)
+    const QComboBox* box = Combo(combo);
+    if (closed || box->currentIndex() < 0)
         return {};
-    return ToText(Combo(combo)->currentText());
+    const QVariant whole = box->currentData(kWholeTextRole);
+    return ToText(
+        whole.isValid() ? ToQString(Text(whole.toByteArray().toStdString())) : box->currentText());
 }
 
 int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
@@ -247,7 +254,14 @@ int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
         return -1;
     QComboBox* box = Combo(combo);
     const int index = box->count();
-    box->addItem(ToQString(text));
+    // An item shows a bounded prefix of its text; one too long for it keeps the whole aside.
+    // A character is at least one byte, so a text of no more bytes than that is shown whole.
+    if (text.length() <= kShownUnits)
+        box->addItem(ToQString(text));
+    else {
+        box->addItem(ShownText(text.bytes()));
+        box->setItemData(index, QByteArray::fromStdString(text.str()), kWholeTextRole);
+    }
     return box->count() == index + 1 ? index : -1;
 }
 

@@ -1,5 +1,6 @@
 #include "app/report_list.h"
 
+#include "app/shown_text.h"
 #include "text/codepage.h"
 
 #include <QHeaderView>
@@ -92,15 +93,8 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole: {
-        // A code page 936 character is one or two bytes, so twice as many bytes as units hold
-        // at least kShownUnits whole characters.
-        const std::string_view bytes = CellBytes(index.row(), index.column());
-        std::u16string units = GbkToUtf16(Text(bytes.substr(0, 2 * kShownUnits)));
-        if (units.size() > kShownUnits)
-            units.resize(kShownUnits);
-        return QString::fromStdU16String(units);
-    }
+    case Qt::DisplayRole:
+        return ShownText(CellBytes(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             columns[static_cast<std::size_t>(index.column())].alignment | Qt::AlignVCenter);

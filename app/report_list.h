@@ -28,17 +28,12 @@ struct ReportColumn
 class ReportModel : public QAbstractTableModel
 {
 public:
-    // A cell shows at most this many UTF-16 units of its text: more than the widest column can
-    // show at the list's font, so that a text of millions of characters costs no more to draw
-    // than a name does. The cell keeps its whole text.
-    static constexpr int kShownUnits = 1024;
-
     // At most five columns.
     ReportModel(std::span<const ReportColumn> columns, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    // The display role gives the first kShownUnits units of the cell's text.
+    // The display role gives ShownText of the cell: no more than kShownUnits units of it.
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

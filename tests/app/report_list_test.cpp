@@ -2,6 +2,7 @@
 #include "app/window_theme.h"
 #include "text/codepage.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QImage>
 #include <QScreen>
@@ -115,10 +116,11 @@ std::string Repeat(const std::string& piece, int times)
     return text;
 }
 
-TEST(ReportListCells, AVeryLongTextShowsABoundedPrefixAndIsKeptWhole)
+TEST(LongTexts, ACellOrAnItemShowsABoundedPrefixAndGivesBackTheWholeText)
 {
     MainWindow window(nullptr, nullptr);
     const auto* list = window.findChild<QTableView*>(QString::fromUtf8("超级列表框1"));
+    auto* selector = window.findChild<QComboBox*>(QString::fromUtf8("组合框2"));
     struct Case
     {
         const char* what;
@@ -136,9 +138,13 @@ TEST(ReportListCells, AVeryLongTextShowsABoundedPrefixAndIsKeptWhole)
         const int row = window.InsertRow();
         window.SetCellText(row, 2, item.text);
         EXPECT_EQ(window.CellText(row, 2), item.text);
-        const std::u16string units = GbkToUtf16(item.text);
-        const QString shown = list->model()->index(row, 2).data().toString();
-        EXPECT_EQ(shown.toStdU16String(), units.substr(0, 1024));
+        const std::u16string shown = GbkToUtf16(item.text).substr(0, 1024);
+        EXPECT_EQ(list->model()->index(row, 2).data().toString().toStdU16String(), shown);
+
+        const int index = window.AddComboItem(ComboBoxId::组合框2, item.text);
+        selector->setCurrentIndex(index);
+        EXPECT_EQ(window.ComboText(ComboBoxId::组合框2), item.text);
+        EXPECT_EQ(selector->itemText(index).toStdU16String(), shown);
     }
 }
 
