@@ -44,7 +44,6 @@ private:
         QRect handle;
         bool atMinimum = false;
         bool atMaximum = false;
-        bool empty = false;
         friend bool operator==(const Appearance&, const Appearance&) = default;
     };
 
@@ -54,7 +53,7 @@ private:
         initStyleOption(&option);
         return { style()->subControlRect(
                      QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
-            value() == minimum(), value() == maximum(), minimum() == maximum() };
+            value() == minimum(), value() == maximum() };
     }
 
     Appearance shownLook;

@@ -64,15 +64,18 @@ private:
     std::deque<Row> rows;
 };
 
-// The report list 超级列表框1: a table view over a ReportModel. leftClicked runs after each left
-// click in the row area, once the view has settled the selection.
+// The report list 超级列表框1: a table view over a ReportModel. onLeftClick runs after each left
+// click in the row area, once the view has settled the selection: right away, as a button's click
+// does. Raised later from a posted event, it could start inside the wait for an HTTP request,
+// which lets posted events through.
 class ReportList : public QTableView
 {
 public:
     ReportList(
         std::span<const ReportColumn> columns, QWidget* parent, std::function<void()> onLeftClick);
 
-    ReportModel& Rows() const { return *rows; }
+    ReportModel& Rows() { return *rows; }
+    const ReportModel& Rows() const { return *rows; }
 
     // After rows appended at the end and nothing else, only the scroll bars and the appended
     // rows that lie in sight are brought up to date; any other change lays out and repaints the
