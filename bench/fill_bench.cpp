@@ -1,7 +1,8 @@
 // The list filling through the real window: MainWindow and LoadListPage against the sample
 // catalogue's server on loopback, beside the naive Qt loop. Run it on a real X display (Xvfb):
 // the rows are drawn as they arrive. --ping-probe=PATH (x11_probe) adds a run that pings the
-// window all through a 100,000-row load.
+// window all through a 100,000-row load; --shots=DIR keeps a screenshot of the window half-way
+// through each fill.
 #include "app/application.h"
 #include "app/http_wait.h"
 #include "app/main_window.h"
@@ -44,8 +45,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The x11_probe executable, when given.
+// The x11_probe executable, and the folder for the screenshots taken half-way through the fills,
+// when given.
 std::string g_probe;
+std::string g_shots;
 
 double Seconds(Clock::duration duration)
 {
@@ -217,6 +220,9 @@ std::optional<Load> LoadOnce(const Text& cipher, int rows, const std::function<v
                 ++load.scrollBarGrew;
             lastMaximum = bar->maximum();
             const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+            if (!g_shots.empty() && first == rows / 4 * 2)
+                shot.save(
+                    QString::fromStdString(g_shots + "/fill-" + std::to_string(rows) + ".png"));
             const QWidget* area = list->viewport();
             load.drawnShare = std::max(load.drawnShare,
                 DrawnShare(shot.convertToFormat(QImage::Format_RGB32),
@@ -457,6 +463,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--ping-probe=", 13) == 0)
             kinovra::g_probe = argv[i] + 13;
+        else if (std::strncmp(argv[i], "--shots=", 8) == 0)
+            kinovra::g_shots = argv[i] + 8;
         else
             argv[kept++] = argv[i];
     }
