@@ -16,13 +16,38 @@ namespace kinovra {
 namespace {
 
 // A scroll bar that repaints only when its look changes. A list that grows by one row at a time
-// changes the range again and again while the handle, already at its least length, stays put.
+// changes the range again and again while the handle, already at its least length, stays put; and
+// each change has the scroll area lay out both its bars.
 class LeanScrollBar : public QScrollBar
 {
 public:
     using QScrollBar::QScrollBar;
 
+    // The scroll area asks for it after every change of the range, to lay out its bars; it
+    // depends on the style and the font alone.
+    QSize sizeHint() const override
+    {
+        if (!hint.isValid())
+            hint = QScrollBar::sizeHint();
+        return hint;
+    }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::LayoutDirectionChange:
+            hint = QSize();
+            break;
+        default:
+            break;
+        }
+        return QScrollBar::event(event);
+    }
+
     void sliderChange(SliderChange change) override
     {
         if (change == SliderRangeChange && Look() == shownLook)
@@ -57,6 +82,7 @@ private:
     }
 
     Appearance shownLook;
+    mutable QSize hint;
 };
 
 } // namespace
@@ -181,6 +207,7 @@ ReportList::ReportList(
     // over the rows above it.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setVerticalScrollBar(new LeanScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new LeanScrollBar(Qt::Horizontal, this));
     connect(rows, &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex&, int first, int last) {
             if (last == rows->rowCount() - 1)
