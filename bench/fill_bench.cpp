@@ -190,8 +190,10 @@ struct Load
     int scrollBarGrew = 0;
 };
 
-// One click on the page button of a new window, to its last row.
-std::optional<Load> LoadOnce(const Text& cipher, int rows, const std::function<void(WId)>& shown)
+// One click on the page button of a new window, to its last row. shown runs once the window is
+// on the screen, before the click; screenshots asks for the shots during the fill.
+std::optional<Load> LoadOnce(
+    const Text& cipher, int rows, bool screenshots, const std::function<void(WId)>& shown)
 {
     Load load;
     const HttpWaitHooks ui = UiWaitHooks();
@@ -214,7 +216,7 @@ std::optional<Load> LoadOnce(const Text& cipher, int rows, const std::function<v
                 load.firstRow = Clock::now();
             // At a quarter, a half and three quarters of the rows: the window's pixels as the X
             // server holds them, and the scroll bar's range.
-            if (rows < 100 || first == 0 || first % (rows / 4) != 0)
+            if (!screenshots || rows < 100 || first == 0 || first % (rows / 4) != 0)
                 return;
             if (bar->maximum() > lastMaximum)
                 ++load.scrollBarGrew;
@@ -263,7 +265,9 @@ void ListFill(benchmark::State& state, bool pinged)
     PingReport ping;
     for (auto _ : state) {
         std::unique_ptr<PingProbe> probe;
-        const std::optional<Load> done = LoadOnce(cipher, rows, [&](WId window) {
+        // A screenshot holds the window up while it is taken and looked at: not while it is
+        // pinged.
+        const std::optional<Load> done = LoadOnce(cipher, rows, !pinged, [&](WId window) {
             if (pinged)
                 probe = std::make_unique<PingProbe>(g_probe, window);
         });
@@ -291,7 +295,7 @@ void ListFill(benchmark::State& state, bool pinged)
     state.counters["peak_rss_mib"] = Mib(load.peakResident);
     state.counters["peak_over_idle_pages"] =
         static_cast<double>(load.peakResident - load.idleResident) / pageBytes;
-    if (rows >= 100) {
+    if (rows >= 100 && !pinged) {
         state.counters["shot_drawn_share"] = load.drawnShare;
         state.counters["scroll_bar_grew"] = load.scrollBarGrew;
     }
