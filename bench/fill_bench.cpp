@@ -175,6 +175,8 @@ struct Load
 {
     Clock::time_point click;
     Clock::time_point downloaded;
+    // The page converted and the regex run over it.
+    Clock::time_point matched;
     Clock::time_point firstRow;
     Clock::time_point end;
     std::size_t heapAtClick = 0;
@@ -190,16 +192,19 @@ struct Load
     int scrollBarGrew = 0;
 };
 
-// One click on the page button of a new window, to its last row. shown runs once the window is
-// on the screen, before the click; screenshots asks for the shots during the fill.
-std::optional<Load> LoadOnce(
-    const Text& cipher, int rows, bool screenshots, const std::function<void(WId)>& shown)
+// One click on the page button of a new window, to its last row. With a ping report to fill,
+// the window is pinged from before the click until its last row, and no screenshots are taken:
+// taking one holds the window up.
+std::optional<Load> LoadOnce(const Text& cipher, int rows, PingReport* ping)
 {
     Load load;
+    const bool screenshots = !ping;
     const HttpWaitHooks ui = UiWaitHooks();
+    // A load waits twice: for the download, then for the conversion and the regex run.
     SetHttpWaitHooks({ ui.whileWaiting, [&load, done = ui.done] {
                           done();
-                          load.downloaded = Clock::now();
+                          (load.downloaded == Clock::time_point() ? load.downloaded
+                                                                  : load.matched) = Clock::now();
                       } });
     auto window = std::make_unique<MainWindow>(
         [cipher](WindowControls& controls) { LoadListPage(controls, cipher); }, nullptr);
@@ -232,14 +237,17 @@ std::optional<Load> LoadOnce(
                         .intersected(shot.rect())));
         });
     QCoreApplication::processEvents();
-    if (shown)
-        shown(window->winId());
+    std::optional<PingProbe> probe;
+    if (ping)
+        probe.emplace(g_probe, window->winId());
     load.idleResident = StatusBytes("VmRSS");
     ResetResidentPeak();
     load.heapAtClick = HeapInUse();
     load.click = Clock::now();
     button->click();
     load.end = Clock::now();
+    if (probe)
+        *ping = probe->Stop();
     load.heapAtEnd = HeapInUse();
     load.peakResident = StatusBytes("VmHWM");
     load.rows = list->model()->rowCount();
@@ -264,15 +272,7 @@ void ListFill(benchmark::State& state, bool pinged)
     Load load;
     PingReport ping;
     for (auto _ : state) {
-        std::unique_ptr<PingProbe> probe;
-        // A screenshot holds the window up while it is taken and looked at: not while it is
-        // pinged.
-        const std::optional<Load> done = LoadOnce(cipher, rows, !pinged, [&](WId window) {
-            if (pinged)
-                probe = std::make_unique<PingProbe>(g_probe, window);
-        });
-        if (probe)
-            ping = probe->Stop();
+        const std::optional<Load> done = LoadOnce(cipher, rows, pinged ? &ping : nullptr);
         if (!done) {
             state.SkipWithError("the window was not shown");
             return;
@@ -286,7 +286,8 @@ void ListFill(benchmark::State& state, bool pinged)
     state.counters["load_ms_per_row"] = Seconds(load.end - load.click) * 1e3 / rows;
     state.counters["loop_ms_per_row"] = Seconds(load.end - load.firstRow) * 1e3 / rows;
     state.counters["download_ms"] = Seconds(load.downloaded - load.click) * 1e3;
-    state.counters["before_loop_ms"] = Seconds(load.firstRow - load.downloaded) * 1e3;
+    state.counters["match_ms"] = Seconds(load.matched - load.downloaded) * 1e3;
+    state.counters["before_loop_ms"] = Seconds(load.firstRow - load.matched) * 1e3;
     state.counters["list_bytes_per_row"] =
         (static_cast<double>(load.windowBytes) - static_cast<double>(EmptyWindowBytes())) / rows;
     state.counters["load_bytes_per_row"] =

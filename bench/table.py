@@ -82,8 +82,10 @@ def fill_rows(table, fill):
         table.add(f'Fill {text} rows: whole load (click to last row), ms per row',
                   '≤ 0.05' if graded else '', f'{load:.4f}',
                   met=(load <= 0.05) if graded else None)
-        table.add(f'Fill {text} rows: of which download / conversion and regex run, ms', '',
-                  f'{run["download_ms"]:.0f} / {run["before_loop_ms"]:.0f}')
+        table.add(f'Fill {text} rows: of which download / conversion and regex run / the rest '
+                  'before the first row, ms', '',
+                  f'{run["download_ms"]:.0f} / {run["match_ms"]:.0f} / '
+                  f'{run["before_loop_ms"]:.0f}')
         drawn = run.get('shot_drawn_share', 0) > 0.02 and run.get('scroll_bar_grew', 0) >= 1
         table.add(f'Fill {text} rows: screenshots during the fill show rows, scroll bar grows',
                   'yes', 'yes' if drawn else 'no', met=drawn if graded else None)

@@ -9,9 +9,10 @@
 //
 // x11_probe ping WINDOW
 //     Pings the window (_NET_WM_PING) over and over, a millisecond after the last one has been
-//     answered, until its standard input closes. Prints "pings=<n> max_ms=<m> p99_ms=<p>", then
-//     one line "ping <sent> <ms>" per ping, where sent is the monotonic clock (CLOCK_MONOTONIC, in
-//     seconds) when it was sent and ms how long its answer took.
+//     answered, until its standard input closes or the window is destroyed. Prints "pings=<n>
+//     max_ms=<m> p99_ms=<p>", then one line "ping <sent> <ms>" per ping, where sent is the
+//     monotonic clock (CLOCK_MONOTONIC, in seconds) when it was sent and ms how long its answer
+//     took.
 //
 // Exit status 0, or 1 when the display cannot be opened or a program did not show a window.
 #include <X11/Xatom.h>
@@ -153,6 +154,16 @@ int Startup(Display* display, int runs, char** program)
     return 0;
 }
 
+bool g_windowGone = false;
+
+// A window that has been destroyed answers no more pings; sending it one is an error that would
+// end the probe without its report.
+int WindowGone(Display*, XErrorEvent*)
+{
+    g_windowGone = true;
+    return 0;
+}
+
 bool InputClosed()
 {
     pollfd input{ STDIN_FILENO, POLLIN, 0 };
@@ -168,6 +179,7 @@ int Ping(Display* display, Window window)
     // A client answers a ping by sending it back to the root window, to the clients that watch
     // the root's own structure (as Qt sends it) or its children's.
     XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
+    XSetErrorHandler(WindowGone);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
     std::vector<std::pair<double, double>> answers;
@@ -182,9 +194,9 @@ int Ping(Display* display, Window window)
         message.xclient.data.l[2] = static_cast<long>(window);
         const Clock::time_point sent = Clock::now();
         XSendEvent(display, window, False, NoEventMask, &message);
-        XFlush(display);
+        XSync(display, False);
         bool answered = false;
-        while (!answered) {
+        while (!answered && !g_windowGone) {
             if (!WaitReadable(display, STDIN_FILENO, -1)) {
                 if (InputClosed())
                     break;
@@ -192,6 +204,7 @@ int Ping(Display* display, Window window)
             }
             XEvent event;
             XNextEvent(display, &event);
+            g_windowGone = event.type == DestroyNotify && event.xdestroywindow.window == window;
             answered = event.type == ClientMessage && event.xclient.window == root
                 && static_cast<Atom>(event.xclient.data.l[0]) == ping
                 && event.xclient.data.l[1] == serial;
