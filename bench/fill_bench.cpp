@@ -9,12 +9,12 @@
 #include "app/program.h"
 #include "bench/ping_probe.h"
 #include "bench/process_memory.h"
+#include "bench/site_process.h"
 #include "catalog/list_page.h"
 #include "net/http.h"
 #include "regex/regex_matcher.h"
 #include "text/text.h"
 #include "tools/sample-site/catalogue.h"
-#include "tools/sample-site/server.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -36,8 +36,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace kinovra {
@@ -64,77 +62,6 @@ double Mib(std::size_t bytes)
 constexpr int kFillRows[] = { 2000, 20000, 100000 };
 // The largest page of valid rows under the 64 MiB limit of a response.
 constexpr int kLargestPageRows = 277000;
-
-// The sample catalogue's server in a process of its own, so that what it holds and does is not
-// counted as the window's. For every row count it serves page 1 of that many rows under
-// "/rows-<count>", a path the base address carries.
-class SiteProcess
-{
-public:
-    SiteProcess()
-    {
-        int portPipe[2];
-        int lifePipe[2];
-        if (pipe(portPipe) != 0 || pipe(lifePipe) != 0)
-            return;
-        child = fork();
-        if (child == 0) {
-            close(portPipe[0]);
-            close(lifePipe[1]);
-            Serve(portPipe[1], lifePipe[0]);
-        }
-        close(portPipe[1]);
-        close(lifePipe[0]);
-        life = lifePipe[1];
-        if (read(portPipe[0], &port, sizeof port) != sizeof port)
-            port = 0;
-        close(portPipe[0]);
-    }
-
-    ~SiteProcess()
-    {
-        if (child <= 0)
-            return;
-        close(life);
-        waitpid(child, nullptr, 0);
-    }
-
-    SiteProcess(const SiteProcess&) = delete;
-    SiteProcess& operator=(const SiteProcess&) = delete;
-
-    // The base address under which page 1 has `rows` rows.
-    std::string BaseAddress(int rows) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port) + "/rows-" + std::to_string(rows);
-    }
-
-    static std::size_t PageBytes(int rows) { return sample_site::ListPageHtmlOfRows(rows).size(); }
-
-private:
-    // Serves until the parent closes its end of the pipe `alive`.
-    [[noreturn]] static void Serve(int portOut, int alive)
-    {
-        std::signal(SIGPIPE, SIG_IGN);
-        sample_site::Server site;
-        std::vector<int> counts(std::begin(kFillRows), std::end(kFillRows));
-        counts.push_back(kLargestPageRows);
-        for (const int rows : counts)
-            site.SetPage("/rows-" + std::to_string(rows) + sample_site::ListPageTarget(1),
-                sample_site::ListPageHtmlOfRows(rows));
-        const int port = site.Port();
-        if (write(portOut, &port, sizeof port) != sizeof port)
-            _exit(1);
-        close(portOut);
-        char byte;
-        while (read(alive, &byte, 1) > 0) { }
-        site.Stop();
-        _exit(0);
-    }
-
-    pid_t child = -1;
-    int life = -1;
-    int port = 0;
-};
 
 SiteProcess* g_site = nullptr;
 
@@ -477,8 +404,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (!kinovra::DisplayAvailable(argc, argv))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Started before any thread of Qt or of the HTTP library exists, so the fork copies none.
-    kinovra::SiteProcess site;
+    // Before any thread of Qt or of the HTTP library exists.
+    kinovra::SiteProcess site({ kinovra::kFillRows[0], kinovra::kFillRows[1], kinovra::kFillRows[2],
+        kinovra::kLargestPageRows });
     kinovra::g_site = &site;
     kinovra::Application application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
