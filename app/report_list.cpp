@@ -215,8 +215,32 @@ ReportList::ReportList(
             else
                 fullLayout = true;
         });
-    // The model's rows change no other way than by appends and by a reset.
-    connect(rows, &QAbstractItemModel::modelReset, this, [this] { fullLayout = true; });
+}
+
+void ReportList::reset()
+{
+    fullLayout = true;
+    QTableView::reset();
+}
+
+void ReportList::setRootIndex(const QModelIndex& index)
+{
+    fullLayout = true;
+    QTableView::setRootIndex(index);
+}
+
+bool ReportList::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+        fullLayout = true;
+        break;
+    default:
+        break;
+    }
+    return QTableView::event(event);
 }
 
 void ReportList::RowsAppended(int first, int last)

@@ -81,8 +81,11 @@ public:
     // rows that lie in sight are brought up to date; any other change lays out and repaints the
     // whole view, as a table view does.
     void doItemsLayout() override;
+    void reset() override;
+    void setRootIndex(const QModelIndex& index) override;
 
 protected:
+    bool event(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -96,7 +99,7 @@ private:
     // The rows appended since the last layout, first to last; first is -1 when none were.
     int appendedFirst = -1;
     int appendedLast = -1;
-    // Set by any change of the rows other than an append.
+    // Set by any change other than an append that has the view lay out its items.
     bool fullLayout = false;
 };
 
