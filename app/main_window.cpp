@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/fatal_error.h"
+#include "app/report_list.h"
+#include "app/shown_text.h"
 #include "app/window_theme.h"
 #include "text/codepage.h"
 
@@ -12,12 +14,11 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QWindow>
 
 #include <array>
@@ -38,20 +39,16 @@ constexpr int kClientHeight = kOuterHeight - 28 - 4;
 // A drop-down-list combo box is 160 pixels tall with its list dropped down.
 constexpr int kDroppedHeight = 160;
 
-struct Column
-{
-    const char* title;
-    int width;
-    Qt::Alignment alignment;
-};
-
-const std::array<Column, 5> kColumns{ {
+const std::array<ReportColumn, 5> kColumns{ {
     { "", 0, Qt::AlignLeft },
     { "网页链接", 10, Qt::AlignHCenter },
     { "片名", 300, Qt::AlignLeft },
     { "分类", 100, Qt::AlignLeft },
     { "更新时间", 100, Qt::AlignLeft },
 } };
+
+// Where an item whose text is longer than it shows keeps its whole text, as code page 936 bytes.
+constexpr int kWholeTextRole = Qt::UserRole;
 
 QString ToQString(const Text& text)
 {
@@ -91,6 +88,10 @@ public:
         // The list drops down below the box, as a list of limited height; the style's own choice
         // for non-editable boxes is a menu over the box as tall as all its items.
         setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        // Every item is one line in the box's font, so the list need not measure each of them
+        // (the page selector can hold 100,000) before it drops down.
+        if (auto* list = qobject_cast<QListView*>(view()))
+            list->setUniformItemSizes(true);
     }
 
     void showPopup() override
@@ -111,45 +112,6 @@ QLabel* StaticText(const char* text, QWidget* parent)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
-
-// The report list. leftClicked runs after each left click in the row area, once the view has
-// settled the selection: right away, as a button's click does. Raised later from a posted event,
-// it could start inside the wait for an HTTP request, which lets posted events through.
-class ReportList : public QTableWidget
-{
-public:
-    ReportList(int columns, QWidget* parent, std::function<void()> onLeftClick)
-        : QTableWidget(0, columns, parent)
-        , leftClicked(std::move(onLeftClick))
-    { }
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        QTableWidget::mouseDoubleClickEvent(event);
-        // The release that ends a double click belongs to the click raised already.
-        if (event->button() == Qt::LeftButton)
-            skipNextRelease = true;
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QTableWidget::mouseReleaseEvent(event);
-        if (event->button() != Qt::LeftButton || std::exchange(skipNextRelease, false))
-            return;
-        const QPoint position = event->position().toPoint();
-        if (!viewport()->rect().contains(position))
-            return;
-        // A single-selection view keeps its selection when a click misses every row.
-        if (!indexAt(position).isValid())
-            clearSelection();
-        leftClicked();
-    }
-
-private:
-    std::function<void()> leftClicked;
-    bool skipNextRelease = false;
-};
 
 } // namespace
 
@@ -200,8 +162,7 @@ void MainWindow::CreateControls()
     按钮5->setDefault(false);
     connect(按钮5, &QPushButton::clicked, this, [this] { Raise(pageButtonHandler); });
 
-    超级列表框1 =
-        new ReportList(static_cast<int>(kColumns.size()), this, [this] { Raise(listHandler); });
+    超级列表框1 = new ReportList(kColumns, this, [this] { Raise(listHandler); });
     超级列表框1->setObjectName(QStringLiteral("超级列表框1"));
     超级列表框1->setGeometry(-16, 192, 576, 280);
     超级列表框1->setFont(SmallFont());
@@ -227,12 +188,8 @@ void MainWindow::CreateControls()
     header->setStretchLastSection(false);
     // Narrow columns are clamped to the minimum section size unless it is lowered first.
     header->setMinimumSectionSize(0);
-    for (int column = 0; column < static_cast<int>(kColumns.size()); ++column) {
-        auto* title = new QTableWidgetItem(Literal(kColumns[column].title));
-        title->setTextAlignment(kColumns[column].alignment | Qt::AlignVCenter);
-        超级列表框1->setHorizontalHeaderItem(column, title);
+    for (int column = 0; column < static_cast<int>(kColumns.size()); ++column)
         header->resizeSection(column, kColumns[column].width);
-    }
 
     标签1 = StaticText("页数：", this);
     标签1->setObjectName(QStringLiteral("标签1"));
@@ -283,9 +240,12 @@ QComboBox* MainWindow::Combo(ComboBoxId combo) const
 
 Text MainWindow::ComboText(ComboBoxId combo)
 {
-    if (closed || Combo(combo)->currentIndex() < 0)
+    const QComboBox* box = Combo(combo);
+    if (closed || box->currentIndex() < 0)
         return {};
-    return ToText(Combo(combo)->currentText());
+    const QVariant whole = box->currentData(kWholeTextRole);
+    return ToText(
+        whole.isValid() ? ToQString(Text(whole.toByteArray().toStdString())) : box->currentText());
 }
 
 int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
@@ -294,7 +254,14 @@ int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
         return -1;
     QComboBox* box = Combo(combo);
     const int index = box->count();
-    box->addItem(ToQString(text));
+    // An item shows a bounded prefix of its text; one too long for it keeps the whole aside.
+    // A character is at least one byte, so a text of no more bytes than that is shown whole.
+    if (text.length() <= kShownUnits) {
+        box->addItem(ToQString(text));
+    } else {
+        box->addItem(ShownText(text.bytes()));
+        box->setItemData(index, QByteArray::fromStdString(text.str()), kWholeTextRole);
+    }
     return box->count() == index + 1 ? index : -1;
 }
 
@@ -326,44 +293,32 @@ void MainWindow::SetButtonCaption(const Text& text)
 void MainWindow::DeleteAllRows()
 {
     if (!closed)
-        超级列表框1->setRowCount(0);
+        超级列表框1->Rows().Clear();
 }
 
 int MainWindow::InsertRow()
 {
-    if (closed)
-        return -1;
-    const int row = 超级列表框1->rowCount();
-    超级列表框1->insertRow(row);
-    return 超级列表框1->rowCount() == row + 1 ? row : -1;
+    return closed ? -1 : 超级列表框1->Rows().AppendRow();
 }
 
 bool MainWindow::CellExists(int row, int column) const
 {
-    return row >= 0 && row < 超级列表框1->rowCount() && column >= 0
-        && column < 超级列表框1->columnCount();
+    const ReportModel& rows = 超级列表框1->Rows();
+    return row >= 0 && row < rows.rowCount() && column >= 0 && column < rows.columnCount();
 }
 
 void MainWindow::SetCellText(int row, int column, const Text& text)
 {
-    if (closed || !CellExists(row, column))
-        return;
-    QTableWidgetItem* cell = 超级列表框1->item(row, column);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        cell->setTextAlignment(kColumns[column].alignment | Qt::AlignVCenter);
-        超级列表框1->setItem(row, column, cell);
-    }
-    cell->setText(ToQString(text));
+    if (!closed && CellExists(row, column))
+        超级列表框1->Rows().SetCell(row, column, text);
 }
 
 Text MainWindow::CellText(int row, int column)
 {
     if (closed || !CellExists(row, column))
         return {};
-    const QTableWidgetItem* cell = 超级列表框1->item(row, column);
-    return cell ? ToText(cell->text()) : Text();
+    // Read back as the list shows it: through UTF-16, like every text the window gives.
+    return ToText(ToQString(超级列表框1->Rows().Cell(row, column)));
 }
 
 int MainWindow::SelectedRow()

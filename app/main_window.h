@@ -11,9 +11,10 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace kinovra {
+
+class ReportList;
 
 // The program's only window. Its controls are children that carry their names as object names
 // (findChild<QComboBox*>("组合框2")). Once the user has closed it, ProcessPendingEvents gives
@@ -65,7 +66,7 @@ private:
     QPlainTextEdit* 编辑框2 = nullptr;
     QComboBox* 组合框2 = nullptr;
     QPushButton* 按钮5 = nullptr;
-    QTableWidget* 超级列表框1 = nullptr;
+    ReportList* 超级列表框1 = nullptr;
     QLabel* 标签1 = nullptr;
     QGroupBox* 分组框1 = nullptr;
 };

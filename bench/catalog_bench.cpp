@@ -1,3 +1,8 @@
+// What a list page load does with a downloaded page, short of the window, on realistic list pages
+// of about 5 MB and 50 MB (mostly ASCII markup with Chinese names): the conversion to code page
+// 936 beside one direct iconv pass, and the extraction of every row. Also the four field cuts of a
+// title page. bench/peer.py times a Python scraper on the same bytes.
+#include "bench/list_pages.h"
 #include "catalog/list_page.h"
 #include "catalog/title_details.h"
 #include "regex/regex_matcher.h"
@@ -5,38 +10,88 @@
 #include "tools/sample-site/catalogue.h"
 
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace kinovra {
 namespace {
 
-using namespace kinovra;
-
-// What a list page load does with a downloaded page, short of the window: conversion, the row
-// pattern, and reading every row's four cells.
-void BM_ListPageRows(benchmark::State& state)
+const std::string& PageOfRows(int rows)
 {
-    const Text body(sample_site::ListPageHtml(1));
-    RegexMatcher matcher;
-    for (auto _ : state) {
-        const Text page = Utf8ToGbk(body);
-        benchmark::DoNotOptimize(ListPageCount(page));
-        matcher.Create(kListRowPattern, page);
-        for (int match = 1; match <= matcher.MatchCount(); ++match)
-            for (int column = 1; column <= 4; ++column)
-                benchmark::DoNotOptimize(matcher.SubMatchText(match, column));
-    }
+    static std::map<int, std::string> pages;
+    std::string& page = pages[rows];
+    if (page.empty())
+        page = sample_site::ListPageHtmlOfRows(rows);
+    return page;
+}
+
+void BM_Utf8ToGbk(benchmark::State& state)
+{
+    const Text body(PageOfRows(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Utf8ToGbk(body));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * body.length());
 }
-BENCHMARK(BM_ListPageRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Utf8ToGbk)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the whole page through iconv in one call, into a buffer of its size.
+void BM_IconvPass(benchmark::State& state)
+{
+    const std::string& body = PageOfRows(static_cast<int>(state.range(0)));
+    const iconv_t converter = iconv_open("CP936", "UTF-8");
+    std::string out(body.size(), '\0');
+    for (auto _ : state) {
+        char* in = const_cast<char*>(body.data());
+        std::size_t inLeft = body.size();
+        char* to = out.data();
+        std::size_t outLeft = out.size();
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(converter, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1)) {
+            state.SkipWithError("iconv stopped");
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    iconv_close(converter);
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_IconvPass)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
+
+// Every row as the list page takes it: one run, the count, then every group of every match.
+void BM_Extract(benchmark::State& state)
+{
+    const Text page = Utf8ToGbk(Text(PageOfRows(static_cast<int>(state.range(0)))));
+    RegexMatcher matcher;
+    int rows = 0;
+    for (auto _ : state) {
+        matcher.Create(kListRowPattern, page);
+        rows = matcher.MatchCount();
+        for (int match = 1; match <= rows; ++match)
+            for (int group = 1; group <= 4; ++group)
+                benchmark::DoNotOptimize(matcher.SubMatchText(match, group));
+    }
+    // A run that stops early (a bound of the regex run) shows as fewer rows than the page has.
+    state.counters["rows"] = rows;
+    state.counters["page_rows"] = static_cast<double>(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * page.length());
+}
+BENCHMARK(BM_Extract)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
 
 void BM_TitleDetails(benchmark::State& state)
 {
-    const Text body(sample_site::TitlePageHtml(sample_site::TitleAt(0).id));
+    const Text page =
+        Utf8ToGbk(Text(sample_site::TitlePageHtml(sample_site::TitleAt(kPeerTitlePlace).id)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(TitleDetailsText(Utf8ToGbk(body)));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * body.length());
+        benchmark::DoNotOptimize(TitleDetailsText(page));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * page.length());
 }
 BENCHMARK(BM_TitleDetails)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+} // namespace kinovra
 
 BENCHMARK_MAIN();

@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(MainWindowLayout, ControlsAreCreatedInOrderWithTheirKindAndGeometry)
         { "编辑框2", "QPlainTextEdit", { 0, 59, 560, 125 } },
         { "组合框2", "QComboBox", { 408, 8, 48, 20 } },
         { "按钮5", "QPushButton", { 472, 8, 56, 24 } },
-        { "超级列表框1", "QTableWidget", { -16, 192, 576, 280 } },
+        { "超级列表框1", "QTableView", { -16, 192, 576, 280 } },
         { "标签1", "QLabel", { 371, 8, 80, 24 } },
         { "分组框1", "QGroupBox", { 0, 40, 560, 144 } },
     };
@@ -69,7 +69,7 @@ TEST(MainWindowLayout, ControlsAreCreatedInOrderWithTheirKindAndGeometry)
 TEST(MainWindowLayout, ListHasItsFiveColumnsAndReportSettings)
 {
     MainWindow window(nullptr, nullptr);
-    const auto* list = window.findChild<QTableWidget*>(Q("超级列表框1"));
+    const auto* list = window.findChild<QTableView*>(Q("超级列表框1"));
     ASSERT_NE(list, nullptr);
     struct Column
     {
@@ -84,14 +84,17 @@ TEST(MainWindowLayout, ListHasItsFiveColumnsAndReportSettings)
         { "分类", 100, Qt::AlignLeft },
         { "更新时间", 100, Qt::AlignLeft },
     };
-    ASSERT_EQ(list->columnCount(), 5);
+    ASSERT_EQ(list->model()->columnCount(), 5);
     for (int column = 0; column < 5; ++column) {
         SCOPED_TRACE(column);
-        const QTableWidgetItem* title = list->horizontalHeaderItem(column);
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->text(), Q(expected[column].title));
+        const QVariant title = list->model()->headerData(column, Qt::Horizontal);
+        ASSERT_TRUE(title.isValid());
+        EXPECT_EQ(title.toString(), Q(expected[column].title));
         EXPECT_EQ(list->columnWidth(column), expected[column].width);
-        EXPECT_EQ(Qt::Alignment(title->textAlignment()) & Qt::AlignHorizontal_Mask,
+        EXPECT_EQ(
+            Qt::Alignment(
+                list->model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt())
+                & Qt::AlignHorizontal_Mask,
             expected[column].alignment);
     }
     EXPECT_FALSE(list->horizontalHeader()->isHidden());
@@ -103,7 +106,7 @@ TEST(MainWindowLayout, ListHasItsFiveColumnsAndReportSettings)
     EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(list->showGrid());
     EXPECT_EQ(list->font().pixelSize(), 14);
-    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(list->model()->rowCount(), 0);
 }
 
 TEST(MainWindowLayout, DropDownListOpensBelowTheBoxAndEndsWithin160Pixels)
@@ -161,14 +164,14 @@ TEST(MainWindowOperations, RowsAndCellsGiveEmptyValuesOutsideTheList)
         int row;
         int column;
     };
-    const auto* list = window.findChild<QTableWidget*>(Q("超级列表框1"));
+    const auto* list = window.findChild<QTableView*>(Q("超级列表框1"));
     for (const Cell cell : { Cell{ 1, 5 }, Cell{ -1, 1 }, Cell{ 4, 0 }, Cell{ 0, -1 } }) {
         SCOPED_TRACE(testing::Message() << cell.row << "," << cell.column);
         window.SetCellText(cell.row, cell.column, Text("stray"));
         EXPECT_EQ(window.CellText(cell.row, cell.column), Text());
     }
-    EXPECT_EQ(list->rowCount(), 4);
-    EXPECT_EQ(list->columnCount(), 5);
+    EXPECT_EQ(list->model()->rowCount(), 4);
+    EXPECT_EQ(list->model()->columnCount(), 5);
 }
 
 TEST(MainWindowOperations, NoRowIsSelectedAfterDeleteAllRows)
@@ -177,7 +180,7 @@ TEST(MainWindowOperations, NoRowIsSelectedAfterDeleteAllRows)
     EXPECT_EQ(window.SelectedRow(), -1);
     window.InsertRow();
     window.InsertRow();
-    window.findChild<QTableWidget*>(Q("超级列表框1"))->selectRow(1);
+    window.findChild<QTableView*>(Q("超级列表框1"))->selectRow(1);
     EXPECT_EQ(window.SelectedRow(), 1);
 
     window.DeleteAllRows();

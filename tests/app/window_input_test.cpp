@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWindow>
 
@@ -33,7 +33,7 @@ protected:
                 clicksInWait += waiting ? 1 : 0;
             });
         window->Load();
-        list = window->findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"));
+        list = window->findChild<QTableView*>(QString::fromUtf8("超级列表框1"));
         ASSERT_NE(list, nullptr);
         for (const char* name : { "c", "a", "b" })
             window->SetCellText(window->InsertRow(), 2, Text(name));
@@ -58,7 +58,7 @@ protected:
     }
 
     std::unique_ptr<MainWindow> window;
-    QTableWidget* list = nullptr;
+    QTableView* list = nullptr;
     int pageButtonClicks = 0;
     std::vector<int> selectedAtClick;
     bool waiting = false;

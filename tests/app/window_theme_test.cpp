@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(WindowTheme, FramesTheListedKindsOnlyAndSwitchingOffRestoresTheirLook)
     auto* edit = Control<QPlainTextEdit>(window, "编辑框2");
     auto* combo = Control<QComboBox>(window, "组合框2");
     auto* label = Control<QLabel>(window, "标签1");
-    auto* list = Control<QTableWidget>(window, "超级列表框1");
+    auto* list = Control<QTableView>(window, "超级列表框1");
     window.AddComboItem(ComboBoxId::组合框2, Text("1"));
     EXPECT_TRUE(HasColour(Look(button), QColor(123, 158, 189))) << "WindowCreated sets style 1";
 

@@ -15,7 +15,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWindow>
 
@@ -58,7 +58,7 @@ protected:
         window->Load();
         selector = window->findChild<QComboBox*>(QString::fromUtf8("组合框2"));
         button = window->findChild<QPushButton*>(QString::fromUtf8("按钮5"));
-        list = window->findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"));
+        list = window->findChild<QTableView*>(QString::fromUtf8("超级列表框1"));
         box = window->findChild<QPlainTextEdit*>(QString::fromUtf8("编辑框2"));
         ASSERT_TRUE(selector && button && list && box);
     }
@@ -94,8 +94,8 @@ protected:
     QStringList ListedNames() const
     {
         QStringList names;
-        for (int row = 0; row < list->rowCount(); ++row)
-            names << (list->item(row, 2) ? list->item(row, 2)->text() : QString());
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            names << list->model()->index(row, 2).data().toString();
         return names;
     }
 
@@ -111,7 +111,7 @@ protected:
     std::unique_ptr<MainWindow> window;
     QComboBox* selector = nullptr;
     QPushButton* button = nullptr;
-    QTableWidget* list = nullptr;
+    QTableView* list = nullptr;
     QPlainTextEdit* box = nullptr;
 };
 
@@ -169,7 +169,7 @@ TEST_F(Browse, ClosingTheWindowWhileRowsAreAddedEndsTheLoadQuietly)
         Qt::SingleShotConnection);
     ClickPageButton();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(button->text(), QString::fromUtf8("初始化"));
     EXPECT_FALSE(window->ProcessPendingEvents());
 }
@@ -193,7 +193,7 @@ TEST(Program, ClosingTheWindowWhileTheListFillsEndsTheProgramNormally)
                 if (auto* shown = dynamic_cast<MainWindow*>(widget); shown && shown->isVisible())
                     window = shown;
             ASSERT_NE(window, nullptr);
-            auto* list = window->findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"));
+            auto* list = window->findChild<QTableView*>(QString::fromUtf8("超级列表框1"));
             auto* button = window->findChild<QPushButton*>(QString::fromUtf8("按钮5"));
             QObject::connect(
                 list->model(), &QAbstractItemModel::rowsInserted, window,
@@ -203,7 +203,7 @@ TEST(Program, ClosingTheWindowWhileTheListFillsEndsTheProgramNormally)
                 Qt::SingleShotConnection);
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                 button->mapTo(window, button->rect().center()));
-            rowsWhenClosed = list->rowCount();
+            rowsWhenClosed = list->model()->rowCount();
             if (window->isVisible())
                 window->close();
         },

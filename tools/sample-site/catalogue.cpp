@@ -242,10 +242,12 @@ std::string TitleTarget(int id)
     return "/?m=vod-detail-id-" + std::to_string(id) + ".html";
 }
 
-std::string ListPageHtml(int number)
+namespace {
+
+// List page `number` in the catalogue's markup, its rows the titles from place `first` on, taken
+// round the catalogue when they run past its end.
+std::string ListPage(int number, int first, int rows)
 {
-    if (number < 1 || number > kListPageCount)
-        return {};
     Page page;
     Head(page, "电影 - 第" + std::to_string(number) + "页 - " + std::string(kSiteName));
     page << "<div class=\"xing_vb\">" << kCrLf;
@@ -253,8 +255,8 @@ std::string ListPageHtml(int number)
          << "    <li><span class=\"tt\"></span><span class=\"xing_vb1\">影片名称</span> <span "
             "class=\"xing_vb2\">影片类别</span> <span class=\"xing_vb3\">更新时间</span></li>"
          << kCrLf << "   </ul> " << kCrLf;
-    for (int place = (number - 1) * kTitlesPerPage; place < number * kTitlesPerPage; ++place) {
-        const Title title = TitleAt(place);
+    for (int row = 0; row < rows; ++row) {
+        const Title title = TitleAt((first + row) % kTitleCount);
         page << "   <ul>" << kCrLf
              << "    <li><span class=\"tt\"></span><span class=\"xing_vb4\"><a href=\""
              << TitleTarget(title.id) << "\" target=\"_blank\">" << title.name
@@ -274,6 +276,20 @@ std::string ListPageHtml(int number)
     page << "</span></span></li>" << kCrLf << "   </ul>" << kCrLf << "</div>" << kCrLf;
     Foot(page);
     return page.Take();
+}
+
+} // namespace
+
+std::string ListPageHtml(int number)
+{
+    if (number < 1 || number > kListPageCount)
+        return {};
+    return ListPage(number, (number - 1) * kTitlesPerPage, kTitlesPerPage);
+}
+
+std::string ListPageHtmlOfRows(int rows)
+{
+    return ListPage(1, 0, rows < 0 ? 0 : rows);
 }
 
 std::string TitlePageHtml(int id)

@@ -36,6 +36,10 @@ std::string TitleTarget(int id);
 
 // List page 1 .. kListPageCount; the empty string for any other number.
 std::string ListPageHtml(int page);
+// A page 1 of the list with `rows` rows (none for a negative number): the catalogue's titles in
+// order, over and over, so a page can be as large as a benchmark needs. Its page count is
+// kListPageCount, as on page 1.
+std::string ListPageHtmlOfRows(int rows);
 // A title's own page; the empty string for an id the catalogue does not have.
 std::string TitlePageHtml(int id);
 std::string HomePageHtml();
