@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -37,10 +38,14 @@ TEST(SampleSiteServer, LogsEveryRequestWithTheStatusSent)
         ASSERT_TRUE(response);
         EXPECT_EQ(response->status, status);
     }
-    // The entry is written after the answer has gone out, so it may trail the client a little.
+    // The entry is written after the answer has gone out, so it may trail the client a little,
+    // and the server's threads may write the entries of one client's requests in another order.
     std::unique_lock lock(mutex);
     ASSERT_TRUE(logged.wait_for(lock, std::chrono::seconds(10), [&] { return log.size() >= 3; }));
-    EXPECT_EQ(log, expected);
+    std::vector<Entry> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, sorted);
 }
 
 } // namespace
