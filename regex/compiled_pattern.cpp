@@ -20,6 +20,8 @@ constexpr PCRE2_SIZE kJitStackMax = 8 * 1024 * 1024;
 constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
 
 constexpr std::size_t kNoStart = SIZE_MAX;
+// Offsets reserved for a run at most (64 MiB); a run that finds more grows them.
+constexpr std::size_t kMostReserved = 16 * 1024 * 1024;
 
 // UTF-16 patterns run as (?C255)(?:pattern): the callout comes first in every attempt.
 constexpr char kTrackerOpen[] = "(?C255)(?:";
@@ -189,6 +191,12 @@ public:
     {
         MatchSpans spans;
         spans.groupCount = pattern_.groupCount_;
+        // Room for the most matches the subject can hold: memory the run does not fill is never
+        // touched, and the offsets are never copied or left behind in a smaller block as they
+        // grow.
+        const std::size_t perMatch = 2 * (static_cast<std::size_t>(spans.groupCount) + 1);
+        const std::size_t most = global ? subject_.size() / pattern_.minLength_ + 1 : 1;
+        spans.offsets.reserve(std::min(most, kMostReserved / perMatch) * perMatch);
         int limitHits = 0;
         std::size_t offset = 0;
         while (offset <= subject_.size()) {
@@ -338,6 +346,9 @@ std::unique_ptr<const CompiledPattern<Unit>> CompiledPattern<Unit>::Compile(
     if (!compiled->single_)
         return nullptr;
     compiled->groupCount_ = CaptureCount<Unit>(compiled->single_.get());
+    std::uint32_t minLength = 0;
+    Api::PatternInfo(compiled->single_.get(), PCRE2_INFO_MINLENGTH, &minLength);
+    compiled->minLength_ = std::max<std::uint32_t>(minLength, 1);
     // Where JIT is not to be had, the interpreter runs the code.
     Api::JitCompile(compiled->single_.get(), PCRE2_JIT_COMPLETE);
 

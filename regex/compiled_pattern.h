@@ -32,21 +32,24 @@ struct WorkBounds
     std::uint64_t budgetPerUnit;
 };
 
-// A list block of real fields takes about 50 steps, so it is found in the first search; the
-// first limit is also what every other starting point is charged, so it stays small.
+// A list block of real fields takes about 50 steps, so it is found by the first search; the first
+// limit is also what every other starting point is charged, so it stays small.
 inline constexpr std::uint32_t kFirstLimit = 64;
-// About 1 step per character of a valid block's fields: a block whose fields hold up to about a
-// million characters is still found. A search to this limit takes a few milliseconds.
+// A valid list block takes one step per byte of its fields (per character on the UTF-16 engine)
+// and about 50 more: a block whose four fields hold up to 1,048,560 bytes between them is still
+// found. A search to this limit takes a few milliseconds.
 inline constexpr std::uint32_t kMatchLimit = 1U << 20;
 // Two such starting points are skipped and the third ends the run: a page with more is not worth
 // what each costs.
 inline constexpr int kMaxLimitHits = 3;
 // Room on any page, however short, for some 30 starting points that each stay just under the
-// match limit (searched again up to it, each costs about twice the limit).
+// match limit (searched again up to it, each is charged about twice the limit).
 inline constexpr std::uint64_t kBudgetBase = 64ULL * kMatchLimit;
-// A page of valid list blocks is charged below 1 step per code unit even when its fields are long
-// (searching again doubles at most 4 times what a block needs), so every such page up to 64 MiB
-// is read to its end; and a 64 MiB page that spends the whole budget is done within about a second.
+// A block is charged less than 4 times the steps it takes (each search again doubles the limit)
+// and at least 190 bytes long, so a page of valid list blocks is charged under 4 steps per byte
+// however long its fields are (real pages about 0.3): every such page up to 64 MiB is read to its
+// end. A 64 MiB page that spends the whole budget, some 335 million steps, takes about half a
+// second here on the byte engine, about a second on the UTF-16 one.
 inline constexpr std::uint64_t kBudgetPerUnit = 4;
 
 inline constexpr WorkBounds kWorkBounds{ kFirstLimit, kMatchLimit, kMaxLimitHits, kBudgetBase,
@@ -83,6 +86,8 @@ private:
     // Bytes: the literal every match begins with.
     std::optional<LeadingLiteral> lead_;
     int groupCount_ = 0;
+    // The fewest code units a match takes, at least 1.
+    std::uint32_t minLength_ = 1;
 };
 
 extern template class CompiledPattern<char>;

@@ -23,11 +23,14 @@ public:
     RegexMatcher() = default;
     RegexMatcher(const RegexMatcher&) = default;
     RegexMatcher& operator=(const RegexMatcher&) = default;
-    // Releases the regex object, then frees the subject, then releases the match collection: the
-    // order the class has always kept. The collection holds nothing but offsets into the subject
-    // and reads nothing while it goes, so the subject may go first.
+    // Releases the regex object, then frees the subject, then releases the match collection, in
+    // the order callers of the class know. The collection holds nothing but offsets into the
+    // subject and reads nothing while it goes, so the subject may go first.
     ~RegexMatcher();
 
+    // True when the pattern compiles: a run that finds nothing, or that a bound ends early, is
+    // still a run. The matcher keeps its own copy of the subject and, per match, the byte offsets
+    // of the match and its groups (8 bytes each).
     bool Create(const Text& pattern, const Text& subject, bool caseSensitive = false,
         bool multiline = true, bool global = true);
     Text GetPattern();
