@@ -130,6 +130,26 @@ std::size_t AsciiRunEnd(std::string_view bytes, std::size_t pos)
     return pos;
 }
 
+// Moves the run of ASCII bytes at pos down to out + written, reading each word once; returns
+// where the run ends. written lags behind pos, so a word is read before anything is written over
+// it.
+std::size_t MoveAsciiRun(std::string_view bytes, std::size_t pos, char* out, std::size_t& written)
+{
+    constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080;
+    std::uint64_t word = 0;
+    while (bytes.size() - pos >= sizeof word) {
+        std::memcpy(&word, bytes.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0)
+            break;
+        std::memcpy(out + written, &word, sizeof word);
+        pos += sizeof word;
+        written += sizeof word;
+    }
+    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80)
+        out[written++] = bytes[pos++];
+    return pos;
+}
+
 // Calls emit with each UTF-16 unit of the text read in the encoding. Both encodings read an
 // ASCII byte as itself.
 template <typename Emit> void ForEachUnit(std::string_view bytes, Encoding encoding, Emit emit)
@@ -242,11 +262,10 @@ Text Utf8ToGbk(Text&& text)
     char* const out = bytes.data();
     std::size_t written = 0;
     for (std::size_t pos = 0; pos < in.size();) {
-        const std::size_t asciiEnd = AsciiRunEnd(in, pos);
-        if (written != pos)
-            std::memmove(out + written, in.data() + pos, asciiEnd - pos);
-        written += asciiEnd - pos;
-        pos = asciiEnd;
+        if (written == pos)
+            pos = written = AsciiRunEnd(in, pos);
+        else
+            pos = MoveAsciiRun(in, pos, out, written);
         while (pos < in.size() && static_cast<unsigned char>(in[pos]) >= 0x80) {
             const CodePoint point = DecodeUtf8(in, pos);
             pos += point.length;
