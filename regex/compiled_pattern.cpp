@@ -287,7 +287,12 @@ private:
                 return Outcome::OutOfWork;
             Api::SetMatchLimit(again_.get(), static_cast<std::uint32_t>(limit));
             Api::SetOffsetLimit(again_.get(), start);
-            const int result = Match(pattern_.single_.get(), start, again_.get());
+            // JIT code called directly skips pcre2_match's checks, the UTF check among them, so
+            // only once the subject has been checked.
+            const int result = pattern_.singleJitted_ && (!Api::kUtf || options_ != 0)
+                ? Api::JitMatch(pattern_.single_.get(), units_, subject_.size(), start, options_,
+                    matchData_.get(), again_.get())
+                : Match(pattern_.single_.get(), start, again_.get());
             if (result >= 0)
                 return Outcome::Matched;
             if (result == PCRE2_ERROR_NOMATCH)
@@ -350,7 +355,7 @@ std::unique_ptr<const CompiledPattern<Unit>> CompiledPattern<Unit>::Compile(
     Api::PatternInfo(compiled->single_.get(), PCRE2_INFO_MINLENGTH, &minLength);
     compiled->minLength_ = std::max<std::uint32_t>(minLength, 1);
     // Where JIT is not to be had, the interpreter runs the code.
-    Api::JitCompile(compiled->single_.get(), PCRE2_JIT_COMPLETE);
+    compiled->singleJitted_ = Api::JitCompile(compiled->single_.get(), PCRE2_JIT_COMPLETE) == 0;
 
     if constexpr (std::is_same_v<Unit, char>) {
         const std::string_view lead = LiteralPrefix(pattern);

@@ -80,6 +80,7 @@ private:
 
     // The pattern as written, searched from one starting point at a time.
     pcre2::Code<Unit> single_;
+    bool singleJitted_ = false;
     // UTF-16: the pattern with a callout first in every attempt, which reports the attempt's
     // starting point.
     pcre2::Code<Unit> tracked_;

@@ -46,6 +46,7 @@ template <> struct Api<char>
     static constexpr auto JitStackFree = pcre2_jit_stack_free_8;
     static constexpr auto JitStackAssign = pcre2_jit_stack_assign_8;
     static constexpr auto Match = pcre2_match_8;
+    static constexpr auto JitMatch = pcre2_jit_match_8;
 };
 
 template <> struct Api<char16_t>
@@ -83,6 +84,7 @@ template <> struct Api<char16_t>
     static constexpr auto JitStackFree = pcre2_jit_stack_free_16;
     static constexpr auto JitStackAssign = pcre2_jit_stack_assign_16;
     static constexpr auto Match = pcre2_match_16;
+    static constexpr auto JitMatch = pcre2_jit_match_16;
 };
 
 template <auto Free> struct Deleter

@@ -34,7 +34,7 @@ public:
     {
         Text piece;
         if (pos < bytes_.size())
-            piece.bytes_.assign(bytes_, pos, count);
+            piece.bytes_ = std::string(bytes_, pos, count);
         return piece;
     }
     // The bytes, moved out; the text is left empty.
