@@ -219,11 +219,10 @@ public:
                 break;
             }
             const PCRE2_SIZE* ovector = Api::GetOvectorPointer(matchData_.get());
-            const std::size_t offsetCount = 2 * (static_cast<std::size_t>(spans.groupCount) + 1);
             const std::size_t first = spans.offsets.size();
-            spans.offsets.resize(first + offsetCount);
+            spans.offsets.resize(first + perMatch);
             std::uint32_t* offsets = spans.offsets.data() + first;
-            for (std::size_t i = 0; i < offsetCount; ++i)
+            for (std::size_t i = 0; i < perMatch; ++i)
                 offsets[i] = ovector[i] == PCRE2_UNSET ? MatchSpans::kUnset
                                                        : static_cast<std::uint32_t>(ovector[i]);
             if (!global)

@@ -8,7 +8,8 @@
 
 namespace kinovra {
 
-// Why a run ended: it went as far as matching takes it, or a bound of its work ended it early.
+// Why a run ended: it went as far as matching takes it, a bound of its work ended it early, or
+// the engine could not search the subject at all (UTF-16 that is not valid).
 enum class RunEnd
 {
     Complete,
