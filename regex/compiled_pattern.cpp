@@ -32,11 +32,6 @@ template <typename Unit> std::basic_string<Unit> Widen(std::string_view ascii)
     return std::basic_string<Unit>(ascii.begin(), ascii.end());
 }
 
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Limits an attempt runs into at one starting point; any other error ends the run.
 bool IsStartLimit(int result)
 {
@@ -225,6 +220,8 @@ public:
             for (std::size_t i = 0; i < perMatch; ++i)
                 offsets[i] = ovector[i] == PCRE2_UNSET ? MatchSpans::kUnset
                                                        : static_cast<std::uint32_t>(ovector[i]);
+            // The match began with the leading literal the code was run behind.
+            offsets[0] = static_cast<std::uint32_t>(ovector[0] - pattern_.skip_);
             if (!global)
                 break;
             // After an empty match the next search starts one character on.
@@ -255,7 +252,7 @@ private:
             start_ = pattern_.lead_->Find(subject_, offset);
             if (start_ == std::string_view::npos)
                 return Outcome::NoMoreMatches;
-            return SearchAt(start_, firstLimit_);
+            return SearchAt(start_ + pattern_.skip_, firstLimit_);
         } else {
             // The first search goes over every starting point from offset with the first limit;
             // the callout charges each one and names the one that outgrew it.
@@ -346,22 +343,26 @@ std::unique_ptr<const CompiledPattern<Unit>> CompiledPattern<Unit>::Compile(
         | (ignoreCase ? PCRE2_CASELESS : 0U) | (multiline ? PCRE2_MULTILINE : 0U);
 
     std::unique_ptr<CompiledPattern> compiled(new CompiledPattern);
-    compiled->single_ = CompileCode(pattern, options | PCRE2_USE_OFFSET_LIMIT, context.get());
+    if constexpr (std::is_same_v<Unit, char>) {
+        // The literal search finds the leading literal, so the code takes over behind it.
+        if (!FindsTheSameInBytes(Widen<char16_t>(pattern)))
+            return nullptr;
+        const std::string_view lead = LiteralPrefix(pattern);
+        compiled->lead_.emplace(lead, ignoreCase);
+        compiled->skip_ = lead.size();
+    }
+    compiled->single_ = CompileCode(
+        pattern.substr(compiled->skip_), options | PCRE2_USE_OFFSET_LIMIT, context.get());
     if (!compiled->single_)
         return nullptr;
     compiled->groupCount_ = CaptureCount<Unit>(compiled->single_.get());
     std::uint32_t minLength = 0;
     Api::PatternInfo(compiled->single_.get(), PCRE2_INFO_MINLENGTH, &minLength);
-    compiled->minLength_ = std::max<std::uint32_t>(minLength, 1);
+    compiled->minLength_ = std::max<std::size_t>(compiled->skip_ + minLength, 1);
     // Where JIT is not to be had, the interpreter runs the code.
     compiled->singleJitted_ = Api::JitCompile(compiled->single_.get(), PCRE2_JIT_COMPLETE) == 0;
 
-    if constexpr (std::is_same_v<Unit, char>) {
-        const std::string_view lead = LiteralPrefix(pattern);
-        if (std::all_of(lead.begin(), lead.end(), IsAsciiLetter))
-            return nullptr;
-        compiled->lead_.emplace(lead, ignoreCase);
-    } else {
+    if constexpr (std::is_same_v<Unit, char16_t>) {
         // Wrapped, a pattern that compiles on its own matches exactly what it did. The few that
         // cannot be wrapped (a leading (*VERB), an unended \Q or comment) get a callout before
         // every item instead, the first of which comes first in every attempt.

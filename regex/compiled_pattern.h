@@ -5,6 +5,7 @@
 #include "regex/match_collection.h"
 #include "regex/pcre2_api.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -57,9 +58,9 @@ inline constexpr WorkBounds kWorkBounds{ kFirstLimit, kMatchLimit, kMaxLimitHits
 
 // A pattern in ECMAScript-like syntax compiled for one kind of subject, JIT where it can, the
 // interpreter elsewhere. Unit char16_t reads UTF-16. Unit char reads bytes as they are (no UTF),
-// and only patterns that begin with a literal holding a character other than a letter: a match
-// can begin only where that literal occurs, and those places are all it searches from. Immutable
-// once compiled: runs may go on in several threads at once.
+// and only patterns that FindsTheSameInBytes (others are rejected): a match can begin only where
+// their leading literal occurs, so those places are all it searches from. Immutable once
+// compiled: runs may go on in several threads at once.
 template <typename Unit> class CompiledPattern
 {
 public:
@@ -84,11 +85,13 @@ private:
     // UTF-16: the pattern with a callout first in every attempt, which reports the attempt's
     // starting point.
     pcre2::Code<Unit> tracked_;
-    // Bytes: the literal every match begins with.
+    // Bytes: the literal every match begins with, which the literal search finds; single_ is
+    // the rest of the pattern, which goes on skip_ units behind it.
     std::optional<LeadingLiteral> lead_;
+    std::size_t skip_ = 0;
     int groupCount_ = 0;
     // The fewest code units a match takes, at least 1.
-    std::uint32_t minLength_ = 1;
+    std::size_t minLength_ = 1;
 };
 
 extern template class CompiledPattern<char>;
