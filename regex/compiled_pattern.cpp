@@ -225,8 +225,8 @@ public:
             if (!global)
                 break;
             // After an empty match the next search starts one character on.
-            offset = ovector[1] > ovector[0] ? CharacterBoundary(subject_, ovector[1])
-                                             : NextCharacter(subject_, ovector[1]);
+            offset = offsets[1] > offsets[0] ? CharacterBoundary(subject_, offsets[1])
+                                             : NextCharacter(subject_, offsets[1]);
         }
         spans.work = work_.Spent();
         return spans;

@@ -105,6 +105,29 @@ TEST(BytePattern, ListPatternFindsTheSameInBytesAsInUtf16)
     }
 }
 
+TEST(BytePattern, PatternsOfLiteralsAloneFindEveryOccurrence)
+{
+    struct Case
+    {
+        const char* pattern;
+        std::string gbkPage;
+    };
+    const Case cases[] = {
+        { "\t\t\t", "#" + std::string(28, '\t') + "()" },
+        { " aB", " ab AB\xD6\xD0 ab" },
+        { "<", "<<<" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        RegexMatcher bytes;
+        ASSERT_TRUE(bytes.Create(Gbk(c.pattern), Text(c.gbkPage)));
+        RegexMatcher utf16;
+        ASSERT_TRUE(utf16.Create(Gbk(std::string("(?:") + c.pattern + ")"), Text(c.gbkPage)));
+        EXPECT_GE(bytes.MatchCount(), 3);
+        EXPECT_EQ(Everything(bytes), Everything(utf16));
+    }
+}
+
 TEST(BytePattern, NoCodePage936CharacterFoldsOntoAnAsciiLetter)
 {
     // Every character the code page holds beyond ASCII, one after another.
