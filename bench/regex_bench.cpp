@@ -1,3 +1,7 @@
+// The list pattern's run over large and hostile pages, as the list page does it: Create, then
+// every group of every match. Every bound of the run is counted in the engine's work, so these
+// figures show what each kind of page costs and the rows it still gives; hostile pages must end
+// well within 2 s.
 #include "catalog/list_page.h"
 #include "regex/regex_matcher.h"
 #include "text/text.h"
@@ -13,8 +17,18 @@ namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-// An item line that never closes its last span: with enough repeats no split among the four
-// lazy groups is found within the match limit.
+std::string Block(int row)
+{
+    const std::string number = std::to_string(row);
+    return "   <ul>\r\n    <li><span class=\"tt\"></span><span class=\"xing_vb4\"><a "
+           "href=\"/?m=vod-detail-id-"
+        + number + ".html\" target=\"_blank\">片名" + number
+        + "</a></span> <span class=\"xing_vb5\">动作片</span> <span "
+          "class=\"xing_vb6\">2024-03-01</span></li>\r\n   </ul> \r\n";
+}
+
+// An item line that never closes its last span: each repeat adds a place where each of the four
+// lazy groups may end, so the ways to try grow as a power of `repeats`.
 std::string HostileBlock(int repeats)
 {
     std::string block =
@@ -25,19 +39,40 @@ std::string HostileBlock(int repeats)
     return block + "\r\n   </ul> \r\n";
 }
 
-// A list page in code page 936 of at least `bytes` bytes: `hostile` first, then the sample
-// catalogue's list pages one after another.
-Text Page(std::size_t bytes, const std::string& hostile = {})
+int RowsOf(const std::string& utf8Page)
 {
-    std::string page = hostile;
-    for (int n = 0; page.size() < bytes; ++n)
-        page += sample_site::ListPageHtml(1 + n % sample_site::kListPageCount);
-    return Utf8ToGbk(Text(page));
+    RegexMatcher matcher;
+    matcher.Create(kListRowPattern, Utf8ToGbk(Text(utf8Page)));
+    return matcher.MatchCount();
+}
+
+// The most repeats a hostile block can have and still be searched to its end within the match
+// limit: three blocks over the limit end a run before the row behind them.
+int NearLimitRepeats()
+{
+    static const int repeats = [] {
+        const auto fits = [](int r) {
+            return RowsOf(HostileBlock(r) + HostileBlock(r) + HostileBlock(r) + Block(1)) == 1;
+        };
+        int fitting = 1;
+        int over = 2;
+        while (fits(over)) {
+            fitting = over;
+            over *= 2;
+        }
+        while (over - fitting > 1) {
+            const int middle = (fitting + over) / 2;
+            (fits(middle) ? fitting : over) = middle;
+        }
+        return fitting;
+    }();
+    return repeats;
 }
 
 // What the list page does: one run, then every group of every match.
-void RunListPage(benchmark::State& state, const Text& page)
+void RunListPage(benchmark::State& state, const std::string& utf8Page, int pageRows)
 {
+    const Text page = Utf8ToGbk(Text(utf8Page));
     RegexMatcher matcher;
     int rows = 0;
     for (auto _ : state) {
@@ -48,31 +83,74 @@ void RunListPage(benchmark::State& state, const Text& page)
                 benchmark::DoNotOptimize(matcher.SubMatchText(i, group));
     }
     state.counters["rows"] = rows;
+    state.counters["page_rows"] = pageRows;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * page.length());
 }
 
-void BM_ListPage(benchmark::State& state)
+// The sample catalogue's list pages one after another.
+void BM_SamplePages(benchmark::State& state)
 {
-    RunListPage(state, Page(static_cast<std::size_t>(state.range(0)) * kMiB));
+    std::string page;
+    int rows = 0;
+    for (int n = 0; page.size() < static_cast<std::size_t>(state.range(0)) * kMiB; ++n) {
+        page += sample_site::ListPageHtml(1 + n % sample_site::kListPageCount);
+        rows += sample_site::kTitlesPerPage;
+    }
+    RunListPage(state, page, rows);
 }
-BENCHMARK(BM_ListPage)->Arg(10)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamplePages)->Arg(10)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// One hostile block ahead of a 10 MiB page: skipped, and the blocks after it still found.
-void BM_HostileLine(benchmark::State& state)
+// 63 MiB of nothing but valid blocks: every one is a row.
+void BM_ValidBlocks(benchmark::State& state)
 {
-    RunListPage(state, Page(10 * kMiB, HostileBlock(200)));
+    std::string page;
+    int rows = 0;
+    while (page.size() < 63 * kMiB)
+        page += Block(++rows);
+    RunListPage(state, page, rows);
 }
-BENCHMARK(BM_HostileLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidBlocks)->Unit(benchmark::kMillisecond);
 
-// 64 MiB of blocks that each cost just under the match limit: the run's time budget ends it.
+// 30 blocks that each cost just under the match limit, then 10 MiB of rows: every row is found.
+void BM_NearLimitBlocksThenRows(benchmark::State& state)
+{
+    std::string page;
+    for (int i = 0; i < 30; ++i)
+        page += HostileBlock(NearLimitRepeats());
+    int rows = 0;
+    while (page.size() < 10 * kMiB)
+        page += Block(++rows);
+    RunListPage(state, page, rows);
+}
+BENCHMARK(BM_NearLimitBlocksThenRows)->Unit(benchmark::kMillisecond);
+
+// Hostile pages of 64 MiB: blocks just under the match limit with a row between each two (the
+// budget ends the run), small hostile blocks (cheap each, many of them), blocks over the limit
+// (the third ends the run), and one item line as long as the page.
 void BM_HostilePage(benchmark::State& state)
 {
-    std::string blocks;
-    while (blocks.size() < 64 * kMiB)
-        blocks += HostileBlock(30);
-    RunListPage(state, Page(0, blocks));
+    std::string unit;
+    switch (state.range(0)) {
+    case 0:
+        unit = HostileBlock(NearLimitRepeats()) + Block(1);
+        break;
+    case 1:
+        unit = HostileBlock(5);
+        break;
+    case 2:
+        unit = HostileBlock(4 * NearLimitRepeats()) + Block(1);
+        break;
+    default:
+        unit = HostileBlock(1);
+        unit.insert(unit.find("\r\n   </ul>"), 64 * kMiB, 'x');
+        break;
+    }
+    std::string page;
+    while (page.size() < 64 * kMiB)
+        page += unit;
+    RunListPage(state, page, 0);
 }
-BENCHMARK(BM_HostilePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostilePage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kinovra

@@ -1,50 +1,42 @@
 #include "regex/compiled_pattern.h"
 
+#include "regex/byte_pattern.h"
+#include "regex/pcre2_memory.h"
+
 #include <algorithm>
-#include <new>
 #include <string>
-#include <time.h>
+#include <type_traits>
 
 namespace kinovra {
 namespace {
 
-constexpr std::uint32_t kSyntax = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF
-    | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS;
-
-// The pattern runs as (?C255)(?:pattern): the callout comes first at every starting point the
-// engine tries, and is known by its number and its place.
-constexpr std::u16string_view kTrackerOpen = u"(?C255)(?:";
-constexpr std::u16string_view kTrackerClose = u")";
-constexpr std::uint32_t kTrackerNumber = 255;
-constexpr PCRE2_SIZE kTrackerPosition = 7;
+constexpr std::uint32_t kSyntax =
+    PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS;
 
 // Deep backtracking over a long line needs more than the engine's own 32 KiB.
 constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 8 * 1024 * 1024;
+// The interpreter (where JIT is not to be had) keeps its backtracking frames on the heap.
+constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
 
-// A clock of a few milliseconds' resolution that costs a few nanoseconds to read: the callout
-// reads it at every starting point.
-long long CoarseNowMs()
+constexpr std::size_t kNoStart = SIZE_MAX;
+// Offsets reserved for a run at most (64 MiB); a run that finds more grows them.
+constexpr std::size_t kMostReserved = 16 * 1024 * 1024;
+
+// UTF-16 patterns run as (?C255)(?:pattern): the callout comes first in every attempt.
+constexpr char kTrackerOpen[] = "(?C255)(?:";
+constexpr char kTrackerClose[] = ")";
+
+template <typename Unit> std::basic_string<Unit> Widen(std::string_view ascii)
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return std::basic_string<Unit>(ascii.begin(), ascii.end());
 }
 
-// What the callout learns during one search.
-struct Attempts
+// Limits an attempt runs into at one starting point; any other error ends the run.
+bool IsStartLimit(int result)
 {
-    std::size_t lastStart = 0;
-    long long deadline = 0;
-};
-
-int OnAttempt(pcre2_callout_block* block, void* data)
-{
-    if (block->callout_number != kTrackerNumber || block->pattern_position != kTrackerPosition)
-        return 0;
-    auto& attempts = *static_cast<Attempts*>(data);
-    attempts.lastStart = block->start_match;
-    return CoarseNowMs() < attempts.deadline ? 0 : PCRE2_ERROR_CALLOUT;
+    return result == PCRE2_ERROR_MATCHLIMIT || result == PCRE2_ERROR_DEPTHLIMIT
+        || result == PCRE2_ERROR_HEAPLIMIT || result == PCRE2_ERROR_JIT_STACKLIMIT;
 }
 
 bool IsHighSurrogate(char16_t unit)
@@ -56,6 +48,10 @@ bool IsLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+std::size_t NextCharacter(std::string_view, std::size_t offset)
+{
+    return offset + 1;
+}
 std::size_t NextCharacter(std::u16string_view subject, std::size_t offset)
 {
     if (offset + 1 < subject.size() && IsHighSurrogate(subject[offset])
@@ -64,8 +60,12 @@ std::size_t NextCharacter(std::u16string_view subject, std::size_t offset)
     return offset + 1;
 }
 
-// Searches start unchecked, so never between the halves of a surrogate pair (where a match
+// Searches go on unchecked, so never from between the halves of a surrogate pair (where a match
 // ending with \C may leave them).
+std::size_t CharacterBoundary(std::string_view, std::size_t offset)
+{
+    return offset;
+}
 std::size_t CharacterBoundary(std::u16string_view subject, std::size_t offset)
 {
     if (offset > 0 && offset < subject.size() && IsLowSurrogate(subject[offset])
@@ -74,112 +74,318 @@ std::size_t CharacterBoundary(std::u16string_view subject, std::size_t offset)
     return offset;
 }
 
-pcre2::Code CompileCode(
-    std::u16string_view pattern, std::uint32_t options, pcre2_compile_context* context)
+template <typename Unit>
+pcre2::Code<Unit> CompileCode(std::basic_string_view<Unit> pattern, std::uint32_t options,
+    typename pcre2::Api<Unit>::CompileContext* context)
 {
+    using Api = pcre2::Api<Unit>;
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    pcre2::Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-        options, &error, &errorOffset, context));
-    if (!code && error == PCRE2_ERROR_NOMEMORY)
-        throw std::bad_alloc();
-    return code;
+    // Our allocator never hands back a failure, so a null code is a rejected pattern.
+    return pcre2::Code<Unit>(Api::Compile(reinterpret_cast<typename Api::Sptr>(pattern.data()),
+        pattern.size(), options, &error, &errorOffset, context));
 }
 
-int CaptureCount(const pcre2_code* code)
+template <typename Unit> int CaptureCount(const typename pcre2::Api<Unit>::Code* code)
 {
     std::uint32_t count = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &count);
+    pcre2::Api<Unit>::PatternInfo(code, PCRE2_INFO_CAPTURECOUNT, &count);
     return static_cast<int>(count);
 }
 
-template <typename Handle> Handle Made(typename Handle::pointer made)
+std::uint64_t Budget(const WorkBounds& bounds, std::size_t units)
 {
-    if (made == nullptr)
-        throw std::bad_alloc();
-    return Handle(made);
+    const std::uint64_t perUnit = bounds.budgetPerUnit * units;
+    if (bounds.budgetPerUnit != 0 && perUnit / bounds.budgetPerUnit != units)
+        return UINT64_MAX;
+    return bounds.budgetBase > UINT64_MAX - perUnit ? UINT64_MAX : bounds.budgetBase + perUnit;
+}
+
+// The steps a run has been charged, against its budget.
+class Work
+{
+public:
+    explicit Work(std::uint64_t budget)
+        : budget_(budget)
+    { }
+
+    // False, and nothing charged, when the steps do not fit into what is left.
+    bool Charge(std::uint64_t steps)
+    {
+        if (budget_ - spent_ < steps)
+            return false;
+        spent_ += steps;
+        return true;
+    }
+    std::uint64_t Spent() const { return spent_; }
+
+private:
+    std::uint64_t budget_;
+    std::uint64_t spent_ = 0;
+};
+
+// What the callout of a first search learns: each new starting point is charged, and the last one
+// is where a limit was hit.
+struct Tracker
+{
+    Work* work;
+    std::uint32_t stepsPerStart;
+    std::size_t start = kNoStart;
+    bool outOfWork = false;
+};
+
+template <typename Unit> int OnAttempt(typename pcre2::Api<Unit>::CalloutBlock* block, void* data)
+{
+    auto& tracker = *static_cast<Tracker*>(data);
+    // The pattern's own callouts come within the attempt ours began.
+    if (block->start_match == tracker.start)
+        return 0;
+    tracker.start = block->start_match;
+    if (tracker.work->Charge(tracker.stepsPerStart))
+        return 0;
+    tracker.outOfWork = true;
+    return PCRE2_ERROR_CALLOUT;
 }
 
 } // namespace
 
-std::unique_ptr<CompiledPattern> CompiledPattern::Compile(
-    std::u16string_view pattern, bool ignoreCase, bool multiline)
+// One run: its match data, contexts and JIT stack, and the work it has spent.
+template <typename Unit> class Search
 {
-    const auto context = Made<pcre2::CompileContext>(pcre2_compile_context_create(nullptr));
-    pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
-    pcre2_set_compile_extra_options(context.get(), PCRE2_EXTRA_ALT_BSUX);
-    const std::uint32_t options =
-        kSyntax | (ignoreCase ? PCRE2_CASELESS : 0U) | (multiline ? PCRE2_MULTILINE : 0U);
+    using Api = pcre2::Api<Unit>;
+    using Units = std::basic_string_view<Unit>;
 
-    pcre2::Code plain = CompileCode(pattern, options, context.get());
-    if (!plain)
-        return nullptr;
-    std::unique_ptr<CompiledPattern> compiled(new CompiledPattern);
-    compiled->groupCount_ = CaptureCount(plain.get());
+public:
+    Search(const CompiledPattern<Unit>& pattern, Units subject, const WorkBounds& bounds)
+        : pattern_(pattern)
+        , subject_(subject)
+        , units_(reinterpret_cast<typename Api::Sptr>(subject.empty() ? kEmpty : subject.data()))
+        , bounds_(bounds)
+        , firstLimit_(std::min(bounds.firstLimit, bounds.matchLimit))
+        , work_(Budget(bounds, subject.size()))
+        , tracker_{ &work_, firstLimit_ }
+    {
+        const pcre2::GeneralContext<Unit> general(
+            Api::GeneralContextCreate(pcre2::Allocate, pcre2::Free, nullptr));
+        matchData_.reset(Api::MatchDataCreateFromPattern(pattern.single_.get(), general.get()));
+        first_.reset(Api::MatchContextCreate(general.get()));
+        again_.reset(Api::MatchContextCreate(general.get()));
+        Api::SetMatchLimit(first_.get(), firstLimit_);
+        Api::SetCallout(first_.get(), OnAttempt<Unit>, &tracker_);
+        for (auto* context : { first_.get(), again_.get() })
+            Api::SetHeapLimit(context, kHeapLimitKiB);
+        // Without a stack of its own, JIT code runs on 32 KiB of the machine stack.
+        jitStack_.reset(Api::JitStackCreate(kJitStackStart, kJitStackMax, general.get()));
+        if (jitStack_) {
+            for (auto* context : { first_.get(), again_.get() })
+                Api::JitStackAssign(context, nullptr, jitStack_.get());
+        }
+    }
 
-    // Wrapped, a pattern that compiles on its own matches exactly what it did. The few that
-    // cannot be wrapped (a leading (*VERB), an unended \Q or comment) run untracked.
-    std::u16string wrapped;
-    wrapped.reserve(kTrackerOpen.size() + pattern.size() + kTrackerClose.size());
-    wrapped.append(kTrackerOpen).append(pattern).append(kTrackerClose);
-    pcre2::Code tracked = CompileCode(wrapped, options, context.get());
-    compiled->tracked_ = tracked && CaptureCount(tracked.get()) == compiled->groupCount_;
-    compiled->code_ = compiled->tracked_ ? std::move(tracked) : std::move(plain);
-
-    // Where JIT is not to be had, pcre2_match interprets the code.
-    pcre2_jit_compile(compiled->code_.get(), PCRE2_JIT_COMPLETE);
-    compiled->matchData_ = Made<pcre2::MatchData>(
-        pcre2_match_data_create_from_pattern(compiled->code_.get(), nullptr));
-    compiled->matchContext_ = Made<pcre2::MatchContext>(pcre2_match_context_create(nullptr));
-    pcre2_set_match_limit(compiled->matchContext_.get(), kMatchLimit);
-    compiled->jitStack_.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
-    if (compiled->jitStack_)
-        pcre2_jit_stack_assign(compiled->matchContext_.get(), nullptr, compiled->jitStack_.get());
-    return compiled;
-}
-
-MatchSpans CompiledPattern::Run(std::u16string_view subject, bool global)
-{
-    MatchSpans spans;
-    spans.groupCount = groupCount_;
-    const std::size_t offsetCount = 2 * (static_cast<std::size_t>(groupCount_) + 1);
-    Attempts attempts;
-    attempts.deadline = CoarseNowMs() + kRunTimeBudgetMs;
-    pcre2_set_callout(matchContext_.get(), tracked_ ? OnAttempt : nullptr, &attempts);
-
-    const auto* units = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    std::uint32_t options = 0;
-    int limitHits = 0;
-    std::size_t offset = 0;
-    while (offset <= subject.size()) {
-        attempts.lastStart = offset;
-        const int result = pcre2_match(code_.get(), units, subject.size(), offset, options,
-            matchData_.get(), matchContext_.get());
-        // The first search checked the whole subject; checking again would cost a pass over
-        // the rest of it at every match.
-        options = PCRE2_NO_UTF_CHECK;
-        if (result >= 0) {
-            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matchData_.get());
-            for (std::size_t i = 0; i < offsetCount; ++i)
-                spans.offsets.push_back(ovector[i] == PCRE2_UNSET
-                        ? MatchSpans::kUnset
-                        : static_cast<std::uint32_t>(ovector[i]));
+    MatchSpans Run(bool global)
+    {
+        MatchSpans spans;
+        spans.groupCount = pattern_.groupCount_;
+        // Room for the most matches the subject can hold: memory the run does not fill is never
+        // touched, and the offsets are never copied or left behind in a smaller block as they
+        // grow.
+        const std::size_t perMatch = 2 * (static_cast<std::size_t>(spans.groupCount) + 1);
+        const std::size_t most = global ? subject_.size() / pattern_.minLength_ + 1 : 1;
+        spans.offsets.reserve(std::min(most, kMostReserved / perMatch) * perMatch);
+        int limitHits = 0;
+        std::size_t offset = 0;
+        while (offset <= subject_.size()) {
+            Outcome outcome = SearchFrom(offset);
+            if (outcome == Outcome::LimitHit) {
+                if (++limitHits >= bounds_.maxLimitHits) {
+                    spans.end = RunEnd::LimitHits;
+                    break;
+                }
+                outcome = Outcome::NoMatchThere;
+            }
+            if (outcome == Outcome::NoMatchThere) {
+                offset = NextCharacter(subject_, start_);
+                continue;
+            }
+            if (outcome != Outcome::Matched) {
+                spans.end = outcome == Outcome::OutOfWork ? RunEnd::Budget
+                    : outcome == Outcome::Failed          ? RunEnd::EngineError
+                                                          : RunEnd::Complete;
+                break;
+            }
+            const PCRE2_SIZE* ovector = Api::GetOvectorPointer(matchData_.get());
+            const std::size_t first = spans.offsets.size();
+            spans.offsets.resize(first + perMatch);
+            std::uint32_t* offsets = spans.offsets.data() + first;
+            for (std::size_t i = 0; i < perMatch; ++i)
+                offsets[i] = ovector[i] == PCRE2_UNSET ? MatchSpans::kUnset
+                                                       : static_cast<std::uint32_t>(ovector[i]);
+            // The match began with the leading literal the code was run behind.
+            offsets[0] = static_cast<std::uint32_t>(ovector[0] - pattern_.skip_);
             if (!global)
                 break;
             // After an empty match the next search starts one character on.
-            offset = ovector[1] > ovector[0] ? CharacterBoundary(subject, ovector[1])
-                                             : NextCharacter(subject, ovector[1]);
-        } else if (result == PCRE2_ERROR_MATCHLIMIT && ++limitHits < kMaxLimitHits) {
-            // Without the callout's report, the search's own start is the one skipped.
-            offset = NextCharacter(subject, std::max(attempts.lastStart, offset));
-        } else {
-            break;
+            offset = offsets[1] > offsets[0] ? CharacterBoundary(subject_, offsets[1])
+                                             : NextCharacter(subject_, offsets[1]);
         }
-        if (CoarseNowMs() >= attempts.deadline)
-            break;
+        spans.work = work_.Spent();
+        return spans;
     }
-    pcre2_set_callout(matchContext_.get(), nullptr, nullptr);
-    return spans;
+
+private:
+    enum class Outcome
+    {
+        Matched,
+        // No match begins at start_, and the search goes on after it.
+        NoMatchThere,
+        // start_ needs more than the match limit.
+        LimitHit,
+        NoMoreMatches,
+        OutOfWork,
+        Failed,
+    };
+
+    // Finds the next starting point at or after offset, start_, and searches from it.
+    Outcome SearchFrom(std::size_t offset)
+    {
+        if constexpr (std::is_same_v<Unit, char>) {
+            start_ = pattern_.lead_->Find(subject_, offset);
+            if (start_ == std::string_view::npos)
+                return Outcome::NoMoreMatches;
+            return SearchAt(start_ + pattern_.skip_, firstLimit_);
+        } else {
+            // The first search goes over every starting point from offset with the first limit;
+            // the callout charges each one and names the one that outgrew it.
+            tracker_.start = kNoStart;
+            const int result = Match(pattern_.tracked_.get(), offset, first_.get());
+            if (result >= 0)
+                return Outcome::Matched;
+            if (tracker_.outOfWork)
+                return Outcome::OutOfWork;
+            if (result == PCRE2_ERROR_NOMATCH)
+                return Outcome::NoMoreMatches;
+            if (!IsStartLimit(result))
+                return Outcome::Failed;
+            start_ = tracker_.start == kNoStart ? offset : tracker_.start;
+            if (firstLimit_ >= bounds_.matchLimit)
+                return Outcome::LimitHit;
+            return SearchAt(start_, 2ULL * firstLimit_);
+        }
+    }
+
+    // Searches from start and nowhere else (the offset limit), with limit, then with twice the
+    // limit of the search before, until the match limit; each limit charged before its search.
+    Outcome SearchAt(std::size_t start, std::uint64_t limit)
+    {
+        for (;;) {
+            limit = std::min<std::uint64_t>(limit, bounds_.matchLimit);
+            if (!work_.Charge(limit))
+                return Outcome::OutOfWork;
+            Api::SetMatchLimit(again_.get(), static_cast<std::uint32_t>(limit));
+            Api::SetOffsetLimit(again_.get(), start);
+            // JIT code called directly skips pcre2_match's checks, the UTF check among them, so
+            // only once the subject has been checked.
+            const int result = pattern_.singleJitted_ && (!Api::kUtf || options_ != 0)
+                ? Api::JitMatch(pattern_.single_.get(), units_, subject_.size(), start, options_,
+                    matchData_.get(), again_.get())
+                : Match(pattern_.single_.get(), start, again_.get());
+            if (result >= 0)
+                return Outcome::Matched;
+            if (result == PCRE2_ERROR_NOMATCH)
+                return Outcome::NoMatchThere;
+            if (result == PCRE2_ERROR_MATCHLIMIT && limit < bounds_.matchLimit) {
+                limit *= 2;
+                continue;
+            }
+            return IsStartLimit(result) ? Outcome::LimitHit : Outcome::Failed;
+        }
+    }
+
+    int Match(
+        const typename Api::Code* code, std::size_t offset, typename Api::MatchContext* context)
+    {
+        const int result =
+            Api::Match(code, units_, subject_.size(), offset, options_, matchData_.get(), context);
+        // The first search checked the whole subject; checking again would cost a pass over the
+        // rest of it at every search.
+        options_ = PCRE2_NO_UTF_CHECK;
+        return result;
+    }
+
+    static constexpr Unit kEmpty[1] = {};
+
+    const CompiledPattern<Unit>& pattern_;
+    Units subject_;
+    typename Api::Sptr units_;
+    const WorkBounds& bounds_;
+    std::uint32_t firstLimit_;
+    Work work_;
+    Tracker tracker_;
+    pcre2::MatchData<Unit> matchData_;
+    pcre2::MatchContext<Unit> first_;
+    pcre2::MatchContext<Unit> again_;
+    pcre2::JitStack<Unit> jitStack_;
+    std::uint32_t options_ = 0;
+    std::size_t start_ = 0;
+};
+
+template <typename Unit>
+std::unique_ptr<const CompiledPattern<Unit>> CompiledPattern<Unit>::Compile(
+    Units pattern, bool ignoreCase, bool multiline)
+{
+    using Api = pcre2::Api<Unit>;
+    const pcre2::GeneralContext<Unit> general(
+        Api::GeneralContextCreate(pcre2::Allocate, pcre2::Free, nullptr));
+    const pcre2::CompileContext<Unit> context(Api::CompileContextCreate(general.get()));
+    Api::SetNewline(context.get(), PCRE2_NEWLINE_LF);
+    Api::SetCompileExtraOptions(context.get(), PCRE2_EXTRA_ALT_BSUX);
+    const std::uint32_t options = kSyntax | (Api::kUtf ? PCRE2_UTF : 0U)
+        | (ignoreCase ? PCRE2_CASELESS : 0U) | (multiline ? PCRE2_MULTILINE : 0U);
+
+    std::unique_ptr<CompiledPattern> compiled(new CompiledPattern);
+    if constexpr (std::is_same_v<Unit, char>) {
+        // The literal search finds the leading literal, so the code takes over behind it.
+        if (!FindsTheSameInBytes(Widen<char16_t>(pattern)))
+            return nullptr;
+        const std::string_view lead = LiteralPrefix(pattern);
+        compiled->lead_.emplace(lead, ignoreCase);
+        compiled->skip_ = lead.size();
+    }
+    compiled->single_ = CompileCode(
+        pattern.substr(compiled->skip_), options | PCRE2_USE_OFFSET_LIMIT, context.get());
+    if (!compiled->single_)
+        return nullptr;
+    compiled->groupCount_ = CaptureCount<Unit>(compiled->single_.get());
+    std::uint32_t minLength = 0;
+    Api::PatternInfo(compiled->single_.get(), PCRE2_INFO_MINLENGTH, &minLength);
+    compiled->minLength_ = std::max<std::size_t>(compiled->skip_ + minLength, 1);
+    // Where JIT is not to be had, the interpreter runs the code.
+    compiled->singleJitted_ = Api::JitCompile(compiled->single_.get(), PCRE2_JIT_COMPLETE) == 0;
+
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+        // Wrapped, a pattern that compiles on its own matches exactly what it did. The few that
+        // cannot be wrapped (a leading (*VERB), an unended \Q or comment) get a callout before
+        // every item instead, the first of which comes first in every attempt.
+        std::basic_string<Unit> wrapped = Widen<Unit>(kTrackerOpen);
+        wrapped.append(pattern).append(Widen<Unit>(kTrackerClose));
+        compiled->tracked_ = CompileCode<Unit>(wrapped, options, context.get());
+        if (!compiled->tracked_
+            || CaptureCount<Unit>(compiled->tracked_.get()) != compiled->groupCount_)
+            compiled->tracked_ = CompileCode(pattern, options | PCRE2_AUTO_CALLOUT, context.get());
+        if (!compiled->tracked_)
+            return nullptr;
+        Api::JitCompile(compiled->tracked_.get(), PCRE2_JIT_COMPLETE);
+    }
+    return compiled;
 }
+
+template <typename Unit>
+MatchSpans CompiledPattern<Unit>::Run(Units subject, bool global, const WorkBounds& bounds) const
+{
+    return Search<Unit>(*this, subject, bounds).Run(global);
+}
+
+template class CompiledPattern<char>;
+template class CompiledPattern<char16_t>;
 
 } // namespace kinovra

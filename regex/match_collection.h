@@ -8,8 +8,19 @@
 
 namespace kinovra {
 
-// Where the matches of one run lie: per match, groupCount + 1 pairs of UTF-16 offsets (start,
-// end), the whole match first, then the groups in the order of their opening parentheses.
+// Why a run ended: it went as far as matching takes it, a bound of its work ended it early, or
+// the engine could not search the subject at all (UTF-16 that is not valid).
+enum class RunEnd
+{
+    Complete,
+    LimitHits,
+    Budget,
+    EngineError,
+};
+
+// Where the matches of one run lie: per match, groupCount + 1 pairs of offsets (start, end) in
+// code units of the subject, the whole match first, then the groups in the order of their opening
+// parentheses.
 struct MatchSpans
 {
     // Both offsets of a group that took no part in its match.
@@ -17,6 +28,9 @@ struct MatchSpans
 
     int groupCount = 0;
     std::vector<std::uint32_t> offsets;
+    RunEnd end = RunEnd::Complete;
+    // The steps the run was charged (see WorkBounds).
+    std::uint64_t work = 0;
 
     std::size_t Count() const
     {

@@ -1,5 +1,6 @@
 #include "regex/regex_matcher.h"
 
+#include "regex/match_collection.h"
 #include "regex/regex_service.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
@@ -16,23 +17,10 @@ std::unique_ptr<RegexMatcher> g_regex;
 
 namespace {
 
-// Most matched texts are ASCII (addresses, dates), which need no converter.
-Text UnitsToText(std::u16string_view units)
+// Assigning the empty text would keep the memory.
+void Free(Text& text)
 {
-    std::string bytes(units.size(), '\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if (units[i] >= 0x80)
-            return Utf16ToGbk(units);
-        bytes[i] = static_cast<char>(units[i]);
-    }
-    return Text(std::move(bytes));
-}
-
-std::optional<Match> FindMatch(const std::shared_ptr<MatchCollection>& matches, int index)
-{
-    if (!matches || index < 1 || static_cast<std::size_t>(index) > matches->Count())
-        return std::nullopt;
-    return matches->Item(static_cast<std::size_t>(index) - 1);
+    [[maybe_unused]] const Text freed(std::move(text));
 }
 
 } // namespace
@@ -40,7 +28,7 @@ std::optional<Match> FindMatch(const std::shared_ptr<MatchCollection>& matches, 
 RegexMatcher::~RegexMatcher()
 {
     regex.reset();
-    subject = Text();
+    Free(subject);
     matches.reset();
 }
 
@@ -56,9 +44,14 @@ bool RegexMatcher::Create(
     regex->SetGlobal(global);
     regex->SetPattern(GbkToUtf16(pattern));
     matches.reset();
-    matches = regex->Execute(GbkToUtf16(subjectText));
+    // The copy goes into the old subject's memory when it fits; otherwise that memory goes
+    // before the run, so a large page is not held three times.
+    if (subject.str().capacity() < subjectText.bytes().size())
+        Free(subject);
+    std::optional<MatchSpans> spans = regex->ExecuteGbk(subjectText);
     subject = subjectText;
-    cursor = SubjectCursor();
+    if (spans)
+        matches = std::make_shared<const MatchSpans>(std::move(*spans));
     return matches != nullptr;
 }
 
@@ -85,23 +78,40 @@ int RegexMatcher::MatchCount()
     return static_cast<int>(std::min<std::size_t>(matches->Count(), INT_MAX));
 }
 
+const std::uint32_t* RegexMatcher::FindMatch(int index) const
+{
+    if (!matches || index < 1)
+        return nullptr;
+    const std::size_t perMatch = 2 * (static_cast<std::size_t>(matches->groupCount) + 1);
+    const std::size_t first = (static_cast<std::size_t>(index) - 1) * perMatch;
+    return first < matches->offsets.size() ? matches->offsets.data() + first : nullptr;
+}
+
+Text RegexMatcher::GroupText(const std::uint32_t* match, int group) const
+{
+    const std::uint32_t start = match[2 * group];
+    if (start == MatchSpans::kUnset)
+        return {};
+    return CleanGbk(subject.Piece(start, match[2 * group + 1] - start));
+}
+
 Text RegexMatcher::MatchText(int index, int* position)
 {
-    const std::optional<Match> match = FindMatch(matches, index);
-    Text text = match ? UnitsToText(match->Value()) : Text();
+    const std::uint32_t* match = FindMatch(index);
+    Text text = match ? GroupText(match, 0) : Text();
     if (position != nullptr)
-        *position = match ? Position(match->FirstIndex(), text) : -1;
+        *position = match ? Position(match[0], text) : -1;
     return text;
 }
 
 Text RegexMatcher::SubMatchText(int index, int group, int* position)
 {
-    std::optional<Match> match = FindMatch(matches, index);
-    if (match && (group < 1 || group > match->SubMatchCount()))
-        match.reset();
-    Text text = match ? UnitsToText(match->SubMatch(group - 1)) : Text();
+    const std::uint32_t* match = FindMatch(index);
+    if (match && (group < 1 || group > matches->groupCount))
+        match = nullptr;
+    Text text = match ? GroupText(match, group) : Text();
     if (position != nullptr)
-        *position = match ? Position(match->FirstIndex(), text) : -1;
+        *position = match ? Position(match[0], text) : -1;
     return text;
 }
 
@@ -109,18 +119,17 @@ int RegexMatcher::SubMatchCount()
 {
     if (!matches || matches->Count() == 0)
         return 0;
-    return matches->Item(0).SubMatchCount();
+    return matches->groupCount;
 }
 
 // The search starts where the match begins, so a group's text that also occurs earlier within
 // its match is found there.
-int RegexMatcher::Position(std::size_t firstIndex, const Text& found)
+int RegexMatcher::Position(std::size_t matchStart, const Text& found) const
 {
-    const std::size_t start = cursor.ByteOffset(subject, matches->Subject(), firstIndex);
     if (found.empty())
-        return static_cast<int>(start);
+        return static_cast<int>(matchStart);
     const bool ignoreCase = regex && regex->IgnoreCase();
-    return FindText(subject, found, static_cast<int>(start) + 1, ignoreCase) - 1;
+    return FindText(subject, found, static_cast<int>(matchStart) + 1, ignoreCase) - 1;
 }
 
 } // namespace kinovra

@@ -1,47 +1,63 @@
 #pragma once
 
-#include "regex/subject_offsets.h"
 #include "text/text_type.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace kinovra {
 
 class RegexService;
-class MatchCollection;
+struct MatchSpans;
 
 // One regular expression run over one subject. Indexes from callers are 1-based; every failure
 // yields the empty value of its result. Copies share the regex object and the match collection.
+//
+// A run is bounded by the engine's work, never by time (see WorkBounds): a hostile subject ends
+// it early with the matches found before, and the same subject always gives the same matches. The
+// multiline "^" and "$" see only a line feed as a line end, and "." matches anything else.
 class RegexMatcher
 {
 public:
     RegexMatcher() = default;
     RegexMatcher(const RegexMatcher&) = default;
     RegexMatcher& operator=(const RegexMatcher&) = default;
-    // Releases the regex object, then the subject, then the match collection.
+    // Releases the regex object, then frees the subject, then releases the match collection, in
+    // the order callers of the class know. The collection holds nothing but offsets into the
+    // subject and reads nothing while it goes, so the subject may go first.
     ~RegexMatcher();
 
+    // True when the pattern compiles: a run that finds nothing, or that a bound ends early, is
+    // still a run. The matcher keeps its own copy of the subject and, per match, the byte offsets
+    // of the match and its groups (8 bytes each).
     bool Create(const Text& pattern, const Text& subject, bool caseSensitive = false,
         bool multiline = true, bool global = true);
     Text GetPattern();
     Text Replace(const Text& replacement = {});
     int MatchCount();
+    // Texts come back as they cross from the service: the subject's bytes, except that a piece
+    // that is no code page 936 character comes back as '?'.
+    //
     // A position is the 0-based byte offset in the subject of the first occurrence of the
-    // returned text found from the start of its match on (ignoring case as the match did), -2
-    // when there is none, -1 for an index that names no match or group.
+    // returned text found from the byte where its match begins on (ignoring case as the match
+    // did), so a group text that also occurs earlier within its match is found there; -2 when
+    // there is none (a text with a '?' in place of unreadable bytes), -1 for an index that names
+    // no match or group. An empty text's position is its match's offset.
     Text MatchText(int index, int* position = nullptr);
     Text SubMatchText(int index, int group, int* position = nullptr);
     int SubMatchCount();
 
 private:
-    int Position(std::size_t firstIndex, const Text& found);
+    // The offsets of a match (byte start and end of the match, then of each group), or null.
+    const std::uint32_t* FindMatch(int index) const;
+    Text GroupText(const std::uint32_t* match, int group) const;
+    int Position(std::size_t matchStart, const Text& found) const;
 
     std::shared_ptr<RegexService> regex;
-    std::shared_ptr<MatchCollection> matches;
+    // Offsets in bytes of subject.
+    std::shared_ptr<const MatchSpans> matches;
     Text subject;
-    // Where the last position was found, so that asking match after match walks the subject once.
-    SubjectCursor cursor;
 };
 
 // The process-wide matcher: made by InitGlobals, destroyed by ReleaseGlobals.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "regex/match_collection.h"
+#include "text/text_type.h"
 
 #include <memory>
 #include <optional>
@@ -9,12 +10,14 @@
 
 namespace kinovra {
 
-class CompiledPattern;
+template <typename Unit> class CompiledPattern;
 
 // The regular-expression service: a regex object with the settings IgnoreCase, Multiline,
 // Global (all off at first) and Pattern, in ECMAScript-like syntax over UTF-16 text. "."
-// matches anything but a line feed; there is no setting that changes that. A run over a
-// hostile subject ends early with the matches found so far instead of hanging.
+// matches anything but a line feed; there is no setting that changes that, and the multiline "^"
+// and "$" see only a line feed as a line end. Every run is bounded by the engine's work
+// (WorkBounds): over a hostile subject it ends early with the matches found so far instead of
+// hanging, and the same subject always gives the same matches.
 class RegexService
 {
 public:
@@ -35,6 +38,10 @@ public:
     // The matches in subject, left to right: every non-overlapping one when Global is on, else
     // the first. Null when the pattern does not compile.
     std::shared_ptr<MatchCollection> Execute(std::u16string subject);
+    // The matches Execute finds in the UTF-16 form of a code page 936 subject, each offset turned
+    // into the byte of the subject where its character begins. Nullopt when the pattern does not
+    // compile. Patterns that find the same in the bytes themselves run over them directly.
+    std::optional<MatchSpans> ExecuteGbk(const Text& subject);
     // subject with the matches that Execute would find replaced by replacement, in which $1 to
     // $99, $&, $`, $' and $$ stand for what they do in ECMAScript. Nullopt when the pattern does
     // not compile.
@@ -42,15 +49,20 @@ public:
         std::u16string_view subject, std::u16string_view replacement);
 
 private:
-    // Compiles once after the pattern or an option changed; null when the pattern is rejected.
-    CompiledPattern* Compiled();
+    void Changed();
+    // Compiled once after the pattern or an option changed; null when the pattern is rejected.
+    const CompiledPattern<char16_t>* Utf16Form();
+    // Null unless the pattern finds the same in code page 936 bytes.
+    const CompiledPattern<char>* ByteForm();
 
     bool ignoreCase_ = false;
     bool multiline_ = false;
     bool global_ = false;
     std::u16string pattern_;
-    std::unique_ptr<CompiledPattern> compiled_;
-    bool compiledStale_ = true;
+    std::unique_ptr<const CompiledPattern<char16_t>> utf16_;
+    std::unique_ptr<const CompiledPattern<char>> bytes_;
+    bool utf16Stale_ = true;
+    bool bytesStale_ = true;
 };
 
 } // namespace kinovra

@@ -3,6 +3,8 @@
 #include "text/cp936_table.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -105,19 +107,65 @@ std::size_t EncodeUtf8(char32_t point, char* out)
     return 4;
 }
 
-// Calls emit with each UTF-16 unit of the text read in the encoding.
+// Where the run of ASCII bytes that begins at pos ends. Pages are mostly ASCII markup, so the
+// run is tested a word at a time.
+std::size_t AsciiRunEnd(std::string_view bytes, std::size_t pos)
+{
+    constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080;
+    std::uint64_t words[4];
+    while (bytes.size() - pos >= sizeof words) {
+        std::memcpy(words, bytes.data() + pos, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0)
+            break;
+        pos += sizeof words;
+    }
+    while (bytes.size() - pos >= sizeof words[0]) {
+        std::memcpy(words, bytes.data() + pos, sizeof words[0]);
+        if ((words[0] & kHighBits) != 0)
+            break;
+        pos += sizeof words[0];
+    }
+    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80)
+        ++pos;
+    return pos;
+}
+
+// Moves the run of ASCII bytes at pos down to out + written, reading each word once; returns
+// where the run ends. written lags behind pos, so a word is read before anything is written over
+// it.
+std::size_t MoveAsciiRun(std::string_view bytes, std::size_t pos, char* out, std::size_t& written)
+{
+    constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080;
+    std::uint64_t word = 0;
+    while (bytes.size() - pos >= sizeof word) {
+        std::memcpy(&word, bytes.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0)
+            break;
+        std::memcpy(out + written, &word, sizeof word);
+        pos += sizeof word;
+        written += sizeof word;
+    }
+    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80)
+        out[written++] = bytes[pos++];
+    return pos;
+}
+
+// Calls emit with each UTF-16 unit of the text read in the encoding. Both encodings read an
+// ASCII byte as itself.
 template <typename Emit> void ForEachUnit(std::string_view bytes, Encoding encoding, Emit emit)
 {
-    if (encoding == Encoding::Cp936) {
-        const Cp936Table& table = Cp936Table::Get();
-        for (std::size_t pos = 0; pos < bytes.size();) {
+    const Cp936Table& table = Cp936Table::Get();
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        for (const std::size_t end = AsciiRunEnd(bytes, pos); pos < end; ++pos)
+            emit(static_cast<char16_t>(bytes[pos]));
+        if (pos == bytes.size())
+            break;
+        if (encoding == Encoding::Cp936) {
             const Cp936Table::Decoded decoded = table.Decode(bytes, pos);
             emit(decoded.unit);
             pos += decoded.length;
+            continue;
         }
-        return;
-    }
-    for (std::size_t pos = 0; pos < bytes.size();) {
         const CodePoint point = DecodeUtf8(bytes, pos);
         if (point.value < 0x10000) {
             emit(static_cast<char16_t>(point.value));
@@ -197,29 +245,40 @@ Text EncodeFromWide(const Bytes& wide, int codePage, bool useCodePage)
 
 Text Utf8ToGbk(const Text& text)
 {
+    return Utf8ToGbk(Text{ text });
+}
+
+Text Utf8ToGbk(Text&& text)
+{
     // The same as EncodeFromWide(DecodeToWide(text, 0, false), 936, true) in one pass, without
-    // the UTF-16 copy of the page. No character grows: a code page 936 form is never longer
-    // than the UTF-8 one, and a character beyond the BMP (four bytes) is two '?'.
+    // the UTF-16 copy of the page, in the text's own memory: no character grows (a code page 936
+    // form is never longer than the UTF-8 one, a character beyond the BMP is four bytes and two
+    // '?', a malformed piece at least one byte and one '?'), so what is written never overtakes
+    // what is still to be read. Runs of ASCII stay where they are until a character before them
+    // has shrunk.
     const Cp936Table& table = Cp936Table::Get();
-    const std::string_view bytes = text.bytes();
-    std::string out(bytes.size(), '\0');
+    std::string bytes = std::move(text).TakeBytes();
+    const std::string_view in = bytes;
+    char* const out = bytes.data();
     std::size_t written = 0;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-            out[written++] = bytes[pos++];
-            continue;
+    for (std::size_t pos = 0; pos < in.size();) {
+        if (written == pos)
+            pos = written = AsciiRunEnd(in, pos);
+        else
+            pos = MoveAsciiRun(in, pos, out, written);
+        while (pos < in.size() && static_cast<unsigned char>(in[pos]) >= 0x80) {
+            const CodePoint point = DecodeUtf8(in, pos);
+            pos += point.length;
+            if (point.value < 0x10000) {
+                written += table.Encode(static_cast<char16_t>(point.value), out + written);
+            } else {
+                out[written++] = '?';
+                out[written++] = '?';
+            }
         }
-        const CodePoint point = DecodeUtf8(bytes, pos);
-        if (point.value < 0x10000) {
-            written += table.Encode(static_cast<char16_t>(point.value), out.data() + written);
-        } else {
-            out[written++] = '?';
-            out[written++] = '?';
-        }
-        pos += point.length;
     }
-    out.resize(written);
-    return Text{ std::move(out) };
+    bytes.resize(written);
+    return Text{ std::move(bytes) };
 }
 
 std::u16string GbkToUtf16(const Text& text)
@@ -244,6 +303,23 @@ std::string GbkToUtf8(const Text& text)
         [&](char16_t unit) { written += EncodeUtf8(unit, out.data() + written); });
     out.resize(written);
     return out;
+}
+
+Text CleanGbk(Text text)
+{
+    const std::string_view bytes = text.bytes();
+    std::size_t pos = AsciiRunEnd(bytes, 0);
+    if (pos == bytes.size())
+        return text;
+    const Cp936Table& table = Cp936Table::Get();
+    for (; pos < bytes.size(); pos = AsciiRunEnd(bytes, pos)) {
+        const Cp936Table::Decoded decoded = table.Decode(bytes, pos);
+        if (decoded.unit == kReplacement)
+            return Utf16ToGbk(GbkToUtf16(text));
+        pos += decoded.length;
+    }
+    // Every character the code page reads comes back as the same bytes.
+    return text;
 }
 
 Text Gbk(std::string_view utf8)

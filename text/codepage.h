@@ -17,14 +17,20 @@ Bytes DecodeToWide(const Text& text, int codePage, bool useCodePage);
 // The UTF-16LE units of wide up to its zero unit (or its end), written in codePage
 // (useCodePage) or in the ANSI code page, 936.
 Text EncodeFromWide(const Bytes& wide, int codePage, bool useCodePage);
-// A page's UTF-8 bytes as code page 936.
+// A page's UTF-8 bytes as code page 936. A text passed as an rvalue is converted in its own
+// memory, so a page is never held twice.
 Text Utf8ToGbk(const Text& text);
+Text Utf8ToGbk(Text&& text);
 
 // Crossing to and from UTF-16 strings (the window and the regular-expression service). Bytes
 // that are no code page 936 character read as U+FFFD; a zero unit ends a UTF-16 string.
 std::u16string GbkToUtf16(const Text& text);
 Text Utf16ToGbk(std::u16string_view units);
 std::string GbkToUtf8(const Text& text);
+// A text read as code page 936 and written back, as it comes out of GbkToUtf16 and Utf16ToGbk:
+// code page 936 text comes back unchanged, and each piece that is no character of it comes back
+// as '?'.
+Text CleanGbk(Text text);
 
 // A literal written in UTF-8 in the source, as code page 936: Gbk("电影名字：").
 Text Gbk(std::string_view utf8);

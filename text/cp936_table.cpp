@@ -9,7 +9,7 @@
 namespace kinovra::detail {
 namespace {
 
-constexpr char16_t kReplacement = u'\uFFFD';
+constexpr char16_t kReplacement = Cp936Table::kReplacement;
 
 struct IconvCloser
 {
@@ -99,21 +99,6 @@ const Cp936Table& Cp936Table::Get()
 {
     static const Cp936Table table;
     return table;
-}
-
-Cp936Table::Decoded Cp936Table::Decode(std::string_view bytes, std::size_t pos) const
-{
-    const auto lead = static_cast<unsigned char>(bytes[pos]);
-    if (lead < kFirstLead || lead == 0xFF || pos + 1 == bytes.size())
-        return { single_[lead], 1 };
-    const auto trail = static_cast<unsigned char>(bytes[pos + 1]);
-    if (trail >= kFirstTrail && trail < 0xFF) {
-        const char16_t unit = pairs_[(lead - kFirstLead) * kTrails + trail - kFirstTrail];
-        if (unit != kReplacement)
-            return { unit, 2 };
-    }
-    // A bad pair is one replacement; an ASCII byte behind a lead byte is kept and read on its own.
-    return { kReplacement, trail >= 0x80 ? std::size_t{ 2 } : std::size_t{ 1 } };
 }
 
 std::size_t Cp936Table::Encode(char16_t unit, char* out) const

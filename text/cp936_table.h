@@ -12,6 +12,9 @@ namespace kinovra::detail {
 class Cp936Table
 {
 public:
+    // What Decode gives for bytes that are no character.
+    static constexpr char16_t kReplacement = u'\uFFFD';
+
     // The process's table, read from iconv on first use; safe to use from any thread.
     static const Cp936Table& Get();
 
@@ -21,7 +24,21 @@ public:
         std::size_t length; // bytes taken, 1 or 2
     };
     // The character that starts at pos (pos < bytes.size()).
-    Decoded Decode(std::string_view bytes, std::size_t pos) const;
+    Decoded Decode(std::string_view bytes, std::size_t pos) const
+    {
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        if (lead < kFirstLead || lead == 0xFF || pos + 1 == bytes.size())
+            return { single_[lead], 1 };
+        const auto trail = static_cast<unsigned char>(bytes[pos + 1]);
+        if (trail >= kFirstTrail && trail < 0xFF) {
+            const char16_t unit = pairs_[(lead - kFirstLead) * kTrails + trail - kFirstTrail];
+            if (unit != kReplacement)
+                return { unit, 2 };
+        }
+        // A bad pair is one replacement; an ASCII byte behind a lead byte is kept and read on its
+        // own.
+        return { kReplacement, trail >= 0x80 ? std::size_t{ 2 } : std::size_t{ 1 } };
+    }
 
     // The code page 936 form of a UTF-16 unit written at out (room for 2 bytes), '?' when the
     // code page has none; returns the bytes written.

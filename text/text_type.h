@@ -28,6 +28,22 @@ public:
 
     std::string_view bytes() const { return bytes_; }
     const std::string& str() const { return bytes_; }
+    // The bytes from pos on, count of them at most (all to the end for npos); the empty text when
+    // pos lies past the end. A piece of a text needs no look for a zero byte.
+    Text Piece(std::size_t pos, std::size_t count = std::string::npos) const
+    {
+        Text piece;
+        if (pos < bytes_.size())
+            piece.bytes_ = std::string(bytes_, pos, count);
+        return piece;
+    }
+    // The bytes, moved out; the text is left empty.
+    std::string TakeBytes() &&
+    {
+        std::string taken = std::move(bytes_);
+        bytes_.clear();
+        return taken;
+    }
     bool empty() const { return bytes_.empty(); }
     int length() const { return static_cast<int>(bytes_.size()); }
 

@@ -131,5 +131,30 @@ TEST(ListPattern, SkipsAHostileBlockAndFindsTheBlocksAfterIt)
     EXPECT_EQ(matcher.SubMatchText(3, 4), Gbk(kRows[2].time));
 }
 
+TEST(ListPattern, BlocksWithFieldsOfUpToAMillionBytesYieldTheirRows)
+{
+    std::string chineseName;
+    while (chineseName.size() < 1'000'000)
+        chineseName += "\xD6\xD0";
+    const std::string page = Gbk(Block(kRows[0])).str() + Block({ "/long", chineseName, "c", "t" })
+        + Gbk(Block(kRows[1])).str() + Block({ "/too-long", std::string(1'100'000, 'n'), "c", "t" })
+        + Gbk(Block(kRows[2])).str();
+    RegexMatcher matcher;
+    ASSERT_TRUE(matcher.Create(ListRowPattern(), Text(page)));
+    ASSERT_EQ(matcher.MatchCount(), 4);
+    EXPECT_EQ(matcher.SubMatchText(1, 1), Gbk(kRows[0].href));
+    EXPECT_EQ(matcher.SubMatchText(2, 2).length(), 1'000'000);
+    EXPECT_EQ(matcher.SubMatchText(3, 1), Gbk(kRows[1].href));
+    EXPECT_EQ(matcher.SubMatchText(4, 1), Gbk(kRows[2].href));
+
+    // A page of nothing but long blocks is read to its end.
+    std::string longBlocks;
+    for (int i = 0; i < 64; ++i)
+        longBlocks += Block({ "/" + std::to_string(i), std::string(16'384, 'n'), "c", "t" });
+    ASSERT_TRUE(matcher.Create(ListRowPattern(), Text(longBlocks)));
+    ASSERT_EQ(matcher.MatchCount(), 64);
+    EXPECT_EQ(matcher.SubMatchText(64, 1), Gbk("/63"));
+}
+
 } // namespace
 } // namespace kinovra

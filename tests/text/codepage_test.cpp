@@ -92,6 +92,63 @@ TEST(Utf8ToGbkTest, ConvertsALargePageCompletely)
     EXPECT_TRUE(converted.bytes() == gbk);
 }
 
+TEST(Utf8ToGbkTest, ConvertsInItsOwnMemoryAcrossRunsOfEveryLength)
+{
+    // ASCII runs of every length around the 8- and 32-byte steps the runs are read in, each
+    // followed by a character that shrinks, one that grows to two '?', or a malformed piece.
+    const struct
+    {
+        std::string_view utf8;
+        std::string_view gbk;
+    } characters[] = {
+        { "\xE4\xB8\xAD", "\xD6\xD0" },
+        { "\xC2\xB7", "\xA1\xA4" },
+        { "\xF0\x9F\x98\x80", "??" },
+        { "\xE4\xB8", "?" },
+    };
+    std::string utf8;
+    std::string gbk;
+    for (std::size_t run = 0; run <= 70; ++run) {
+        for (const auto& character : characters) {
+            const std::string ascii(run, static_cast<char>('a' + run % 26));
+            utf8.append(ascii).append(character.utf8);
+            gbk.append(ascii).append(character.gbk);
+        }
+    }
+    utf8 += "tail";
+    gbk += "tail";
+    const Text text(utf8);
+    EXPECT_EQ(Utf8ToGbk(text).bytes(), gbk);
+    EXPECT_EQ(text.bytes(), utf8) << "the argument stays as it was";
+    Text moved(utf8);
+    EXPECT_EQ(Utf8ToGbk(std::move(moved)).bytes(), gbk);
+}
+
+TEST(CleanGbkTest, KeepsCharactersAndWritesTheRestAsQuestionMarks)
+{
+    struct Case
+    {
+        std::string_view bytes;
+        std::string_view clean;
+    };
+    const Case cases[] = {
+        { "", "" },
+        { "plain ASCII text longer than one word", "plain ASCII text longer than one word" },
+        { "a\xD6\xD0\x80\x81\x40z", "a\xD6\xD0\x80\x81\x40z" },
+        { "a\xFF", "a?" },
+        { "\x81\xFF"
+          "b",
+            "?b" },
+        { "\xA1\x41", "?A" },
+        { "\xD6\xD0\xD6", "\xD6\xD0?" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        EXPECT_EQ(CleanGbk(T(c.bytes)).bytes(), c.clean);
+        EXPECT_EQ(CleanGbk(T(c.bytes)), Utf16ToGbk(GbkToUtf16(T(c.bytes))));
+    }
+}
+
 TEST(DecodeToWideTest, GivesUtf16UnitsAndAZeroUnit)
 {
     EXPECT_EQ(DecodeToWide(T("A\xE4\xB8\xAD"), 0, false), B({ "A\0\x2D\x4E\0\0", 6 }));

@@ -29,6 +29,23 @@ TEST(TextTest, EndsBeforeTheFirstZeroByte)
     EXPECT_EQ(BytesToText({ 0xD6, 0xD0 }), T("\xD6\xD0"));
 }
 
+TEST(TextTest, PiecesAndTakenBytes)
+{
+    const Text text = T("ab\xD6\xD0"
+                        "cd");
+    EXPECT_EQ(text.Piece(2, 2), T("\xD6\xD0"));
+    EXPECT_EQ(text.Piece(4), T("cd"));
+    EXPECT_EQ(text.Piece(1, 2), T("b\xD6"));
+    EXPECT_EQ(text.Piece(5, 100), T("d"));
+    EXPECT_EQ(text.Piece(6, 1), Text{});
+    EXPECT_EQ(text.Piece(99), Text{});
+    EXPECT_EQ(text.Piece(0, 0), Text{});
+
+    Text taken = text;
+    EXPECT_EQ(std::move(taken).TakeBytes(), text.str());
+    EXPECT_EQ(taken, Text{});
+}
+
 TEST(TextMidTest, CutsBytesWithinTheText)
 {
     struct Case

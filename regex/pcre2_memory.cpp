@@ -1,0 +1,34 @@
+#include "regex/pcre2_memory.h"
+
+#include "text/allocation_failure.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+
+namespace kinovra {
+namespace {
+
+std::atomic<std::size_t> g_failAbove{ SIZE_MAX };
+
+} // namespace
+
+void* pcre2::Allocate(std::size_t bytes, void*)
+{
+    std::size_t above = g_failAbove.load(std::memory_order_relaxed);
+    if (bytes > above && g_failAbove.compare_exchange_strong(above, SIZE_MAX))
+        AllocationFailure(bytes);
+    return AllocateOrFail(bytes);
+}
+
+void pcre2::Free(void* memory, void*)
+{
+    std::free(memory);
+}
+
+void detail::FailNextRegexAllocationAbove(std::size_t bytes)
+{
+    g_failAbove = bytes;
+}
+
+} // namespace kinovra

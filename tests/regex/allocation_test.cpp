@@ -1,0 +1,56 @@
+#include "regex/pcre2_memory.h"
+#include "regex/regex_matcher.h"
+#include "text/allocation_failure.h"
+#include "text/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace kinovra {
+namespace {
+
+[[noreturn]] void ReportAndExit(std::size_t bytes)
+{
+    std::fprintf(stderr, "allocation of %zu bytes failed\n", bytes);
+    std::_Exit(3);
+}
+
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(RegexAllocationDeathTest, MemoryThatRunsOutInsidePcre2ReachesTheHandler)
+{
+    struct Case
+    {
+        const char* what;
+        std::size_t above;
+        std::string pattern;
+    };
+    const Case cases[] = {
+        { "any allocation", 0, "a(b)c" },
+        { "a long pattern's code", 8192, Repeated("ab", 5000) },
+        { "the match data of many groups", 4096, Repeated("(a)", 400) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                SetAllocationFailureHandler(ReportAndExit);
+                detail::FailNextRegexAllocationAbove(c.above);
+                RegexMatcher matcher;
+                matcher.Create(Gbk(c.pattern), Gbk(Repeated("a", 1000)));
+            },
+            testing::ExitedWithCode(3), "allocation of [0-9]+ bytes failed");
+    }
+}
+
+} // namespace
+} // namespace kinovra

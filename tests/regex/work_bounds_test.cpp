@@ -1,0 +1,229 @@
+#include "regex/compiled_pattern.h"
+#include "tests/regex/list_blocks.h"
+#include "text/text.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The bounds of a run are counted in the engine's work: which rows a page gives follows from the
+// page alone. Nothing here looks at a clock.
+namespace kinovra {
+namespace {
+
+using namespace list_blocks;
+
+constexpr WorkBounds kUnbounded{ kFirstLimit, kMatchLimit, kMaxLimitHits, UINT64_MAX, 0 };
+
+struct Outcome
+{
+    std::vector<std::string> links;
+    RunEnd end = RunEnd::Complete;
+    std::uint64_t work = 0;
+
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+// The list pattern over a page, on one of the two engines; the links of the rows it found.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+    virtual const char* Name() const = 0;
+    virtual Outcome Run(const std::string& utf8Page, const WorkBounds& bounds) const = 0;
+};
+
+template <typename Unit> Outcome Collect(std::basic_string_view<Unit> page, const MatchSpans& spans)
+{
+    Outcome outcome{ {}, spans.end, spans.work };
+    const std::size_t perMatch = 2 * (static_cast<std::size_t>(spans.groupCount) + 1);
+    for (std::size_t first = 0; first < spans.offsets.size(); first += perMatch) {
+        const auto link = page.substr(
+            spans.offsets[first + 2], spans.offsets[first + 3] - spans.offsets[first + 2]);
+        outcome.links.emplace_back(link.begin(), link.end());
+    }
+    return outcome;
+}
+
+class ByteEngine : public Engine
+{
+public:
+    const char* Name() const override { return "code page 936 bytes"; }
+    Outcome Run(const std::string& utf8Page, const WorkBounds& bounds) const override
+    {
+        const Text page = Utf8ToGbk(Text(utf8Page));
+        return Collect(page.bytes(), pattern_->Run(page.bytes(), true, bounds));
+    }
+
+private:
+    std::unique_ptr<const CompiledPattern<char>> pattern_ =
+        CompiledPattern<char>::Compile(ListRowPattern().bytes(), true, true);
+};
+
+class Utf16Engine : public Engine
+{
+public:
+    const char* Name() const override { return "UTF-16"; }
+    Outcome Run(const std::string& utf8Page, const WorkBounds& bounds) const override
+    {
+        const std::u16string page = GbkToUtf16(Utf8ToGbk(Text(utf8Page)));
+        return Collect(std::u16string_view(page), pattern_->Run(page, true, bounds));
+    }
+
+private:
+    std::unique_ptr<const CompiledPattern<char16_t>> pattern_ =
+        CompiledPattern<char16_t>::Compile(GbkToUtf16(ListRowPattern()), true, true);
+};
+
+const std::vector<const Engine*>& Engines()
+{
+    static const ByteEngine bytes;
+    static const Utf16Engine utf16;
+    static const std::vector<const Engine*> engines{ &bytes, &utf16 };
+    return engines;
+}
+
+std::vector<std::string> LinksOf(std::initializer_list<int> rows)
+{
+    std::vector<std::string> links;
+    for (const int row : rows)
+        links.push_back(NumberedRow(row).href);
+    return links;
+}
+
+std::string Rows(int first, int count)
+{
+    std::string blocks;
+    for (int row = first; row < first + count; ++row)
+        blocks += Block(NumberedRow(row));
+    return blocks;
+}
+
+// The most repeats a hostile block can have and still be searched to its end within the match
+// limit: it costs each engine more than half the limit.
+int NearLimitRepeats(const Engine& engine)
+{
+    const auto fits = [&engine](int repeats) {
+        const WorkBounds firstHitEnds{ kFirstLimit, kMatchLimit, 1, UINT64_MAX, 0 };
+        return engine.Run(HostileBlock(repeats), firstHitEnds).end == RunEnd::Complete;
+    };
+    int fitting = 1;
+    int over = 2;
+    while (fits(over)) {
+        fitting = over;
+        over *= 2;
+    }
+    while (over - fitting > 1) {
+        const int middle = (fitting + over) / 2;
+        (fits(middle) ? fitting : over) = middle;
+    }
+    return fitting;
+}
+
+TEST(WorkBounds, LimitHitsSkipTheirStartingPointAndTheLastEndsTheRun)
+{
+    // Each hostile block needs far more than 4096 steps on either engine.
+    const std::string page = Rows(1, 1) + HostileBlock(30) + Rows(2, 1) + HostileBlock(30)
+        + Rows(3, 1) + HostileBlock(30) + Rows(4, 1);
+    for (const Engine* engine : Engines()) {
+        SCOPED_TRACE(engine->Name());
+        const Outcome third = engine->Run(page, { kFirstLimit, 4096, 3, UINT64_MAX, 0 });
+        EXPECT_EQ(third.links, LinksOf({ 1, 2, 3 }));
+        EXPECT_EQ(third.end, RunEnd::LimitHits);
+        const Outcome fourth = engine->Run(page, { kFirstLimit, 4096, 4, UINT64_MAX, 0 });
+        EXPECT_EQ(fourth.links, LinksOf({ 1, 2, 3, 4 }));
+        EXPECT_EQ(fourth.end, RunEnd::Complete);
+    }
+}
+
+TEST(WorkBounds, BudgetEndsTheRunWhereTheWorkOfTheRowsBeforeItEnds)
+{
+    // Blocks that cost the engine differently: short rows, a long one, a hostile block that is
+    // searched to its end and found wanting.
+    const std::vector<std::string> blocks{ Rows(1, 2), HostileBlock(12),
+        Block({ "/long", std::string(5000, 'n'), "c", "t" }), Rows(3, 3) };
+    for (const Engine* engine : Engines()) {
+        SCOPED_TRACE(engine->Name());
+        std::string page;
+        for (const std::string& block : blocks)
+            page += block;
+        std::string prefix;
+        for (const std::string& block : blocks) {
+            // With exactly the work that the blocks before cost, the run gives their rows and no
+            // more: the next block's first charge no longer fits.
+            const Outcome before = engine->Run(prefix, kUnbounded);
+            const Outcome run =
+                engine->Run(page, { kFirstLimit, kMatchLimit, kMaxLimitHits, before.work, 0 });
+            EXPECT_EQ(run.links, before.links) << prefix.size();
+            EXPECT_EQ(run.end, RunEnd::Budget);
+            EXPECT_EQ(run.work, before.work);
+            prefix += block;
+        }
+        const Outcome whole = engine->Run(page, kUnbounded);
+        std::vector<std::string> links = LinksOf({ 1, 2, 3, 4, 5 });
+        links.insert(links.begin() + 2, "/long");
+        EXPECT_EQ(whole.links, links);
+        EXPECT_EQ(
+            engine->Run(page, { kFirstLimit, kMatchLimit, kMaxLimitHits, whole.work, 0 }), whole);
+    }
+}
+
+TEST(WorkBounds, BlocksJustUnderTheMatchLimitLeaveTheRowsAfterThem)
+{
+    for (const Engine* engine : Engines()) {
+        SCOPED_TRACE(engine->Name());
+        const int repeats = NearLimitRepeats(*engine);
+        EXPECT_GT(engine->Run(HostileBlock(repeats), kUnbounded).work, kMatchLimit);
+
+        std::string page;
+        for (int i = 0; i < 30; ++i)
+            page += HostileBlock(repeats);
+        page += Rows(1, 100);
+        const Outcome outcome = engine->Run(page, kWorkBounds);
+        EXPECT_EQ(outcome.links.size(), 100U);
+        EXPECT_EQ(outcome.end, RunEnd::Complete);
+    }
+}
+
+TEST(WorkBounds, APageOfNothingButCostlyBlocksEndsByItsBudget)
+{
+    const Engine& engine = *Engines().front();
+    const std::string costly = HostileBlock(NearLimitRepeats(engine));
+    std::string page;
+    for (int row = 1; page.size() < 2 * 1024 * 1024; ++row)
+        page += costly + Rows(row, 1);
+    const Outcome outcome = engine.Run(page, kWorkBounds);
+    EXPECT_EQ(outcome.end, RunEnd::Budget);
+    EXPECT_LE(outcome.work, kBudgetBase + kBudgetPerUnit * Utf8ToGbk(Text(page)).bytes().size());
+    // The rows between the costly blocks are found until the budget runs out.
+    EXPECT_GE(outcome.links.size(), 30U);
+    EXPECT_LT(outcome.links.size(), page.size() / costly.size());
+}
+
+TEST(WorkBounds, TheSameSubjectGivesTheSameMatchesEveryTimeAndOnEveryThread)
+{
+    std::string page = Rows(1, 20);
+    for (int i = 0; i < 3; ++i)
+        page += HostileBlock(200) + HostileBlock(20) + Rows(100 + 10 * i, 10);
+    for (const Engine* engine : Engines()) {
+        SCOPED_TRACE(engine->Name());
+        const WorkBounds tight{ kFirstLimit, kMatchLimit, kMaxLimitHits, 3 * kMatchLimit, 0 };
+        for (const WorkBounds& bounds : { kWorkBounds, tight }) {
+            const Outcome first = engine->Run(page, bounds);
+            std::vector<Outcome> others(4);
+            std::vector<std::thread> threads;
+            for (Outcome& other : others)
+                threads.emplace_back([&] { other = engine->Run(page, bounds); });
+            for (std::thread& thread : threads)
+                thread.join();
+            for (const Outcome& other : others)
+                EXPECT_EQ(other, first);
+        }
+    }
+}
+
+} // namespace
+} // namespace kinovra
