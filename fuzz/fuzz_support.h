@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,19 +34,6 @@ std::array<std::string_view, Count> SplitInput(const std::uint8_t* data, std::si
     }
     parts[Count - 1] = rest;
     return parts;
-}
-
-// Regular-expression runs are bounded by the engine's work and, today, by a clock of 300 ms too:
-// a run that took longer than this may have been cut short by the clock (a loaded machine can
-// do that to any run), so what it found is checked but not compared with a full run.
-inline constexpr std::chrono::milliseconds kUncutRegexRun{ 250 };
-
-// Whether work() ended within kUncutRegexRun.
-template <typename Work> bool EndsUncut(Work work)
-{
-    const auto started = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::steady_clock::now() - started < kUncutRegexRun;
 }
 
 } // namespace kinovra::fuzz

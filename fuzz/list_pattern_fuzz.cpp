@@ -5,6 +5,7 @@
 #include "catalog/list_page.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_text.h"
+#include "fuzz/regex_runs.h"
 #include "regex/regex_matcher.h"
 #include "text/text.h"
 
@@ -225,8 +226,8 @@ void CheckListRows(const Text& page)
     const ListPatternOracle oracle(units);
 
     RegexMatcher matcher;
-    bool created = false;
-    const bool uncut = EndsUncut([&] { created = matcher.Create(kListRowPattern, page); });
+    const bool created = matcher.Create(kListRowPattern, page);
+    const bool uncut = MatcherRunComplete(kListRowPattern, page);
     Check(created, "the list pattern compiles");
     const int count = matcher.MatchCount();
     Check(matcher.SubMatchCount() == (count > 0 ? kGroups : 0), "a row has four fields");

@@ -5,6 +5,7 @@
 // pattern, the subject and the replacement, separated by zero bytes.
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_text.h"
+#include "fuzz/regex_runs.h"
 #include "regex/regex_matcher.h"
 #include "regex/regex_service.h"
 #include "text/codepage.h"
@@ -42,7 +43,8 @@ ServiceRun RunService(const Text& pattern, const Text& subject, Options options)
     service.SetPattern(GbkToUtf16(pattern));
     ServiceRun run;
     run.subject = GbkToUtf16(subject);
-    run.comparable = EndsUncut([&] { run.matches = service.Execute(run.subject); });
+    run.matches = service.Execute(run.subject);
+    run.comparable = !run.matches || run.matches->End() == RunEnd::Complete;
     return run;
 }
 
@@ -174,19 +176,19 @@ void CheckReads(RegexMatcher& matcher, const ServiceRun& run, const Text& subjec
 void Exercise(const Text& pattern, const Text& subject, const Text& replacement, Options options)
 {
     RegexMatcher matcher;
-    bool created = false;
-    const bool uncut = EndsUncut([&] {
-        created = matcher.Create(
-            pattern, subject, options.caseSensitive, options.multiline, options.global);
-    });
+    const bool created =
+        matcher.Create(pattern, subject, options.caseSensitive, options.multiline, options.global);
+    const bool uncut = MatcherRunComplete(
+        pattern, subject, options.caseSensitive, options.multiline, options.global);
     ServiceRun run = RunService(pattern, subject, options);
     run.comparable = run.comparable && uncut;
     Check(created == (run.matches != nullptr), "Create tells whether the pattern was taken");
     CheckReads(matcher, run, subject, options);
     Check(matcher.GetPattern() == Utf16ToGbk(GbkToUtf16(pattern)), "GetPattern gives the pattern");
 
-    Text replaced;
-    const bool replacedUncut = EndsUncut([&] { replaced = matcher.Replace(replacement); });
+    // Replace runs over the UTF-16 subject, as Execute does.
+    const Text replaced = matcher.Replace(replacement);
+    const bool replacedUncut = run.comparable;
     if (!created)
         Check(replaced.empty(), "Replace with a rejected pattern gives nothing");
     else if (run.comparable && replacedUncut)

@@ -69,6 +69,8 @@ public:
     MatchCollection(std::u16string subject, MatchSpans spans);
 
     std::size_t Count() const { return spans_.Count(); }
+    // Why the run ended: fewer matches than the subject holds unless Complete.
+    RunEnd End() const { return spans_.end; }
     // index counts from 0 and must be below Count().
     Match Item(std::size_t index) const { return { *this, index }; }
     const std::u16string& Subject() const { return subject_; }
