@@ -3,6 +3,7 @@
 #include "app/fatal_error.h"
 #include "app/http_wait.h"
 #include "app/program.h"
+#include "regex/pcre2_memory.h"
 #include "regex/regex_matcher.h"
 
 #include <QApplication>
@@ -154,6 +155,20 @@ TEST(FatalRuntimeErrorDeathTest, ExceptionLeavingAHandlerStopsWithTheBox)
             std::fprintf(stderr, "the click returned\n");
         },
         testing::ExitedWithCode(255), "box: .*内存不足");
+}
+
+TEST(FatalRuntimeErrorDeathTest, MemoryThatRunsOutInsideTheRegexLibraryStopsWithTheBox)
+{
+    EXPECT_EXIT(
+        {
+            RegisterExitRoutine(+[] { std::_Exit(3); });
+            SetFatalErrorBoxHookForTesting(PrintBoxText);
+            detail::FailNextRegexAllocationAbove(0);
+            RegexMatcher matcher;
+            matcher.Create(Text("a(b)c"), Text("abc"));
+            std::fprintf(stderr, "the run returned\n");
+        },
+        testing::ExitedWithCode(255), "box: .*内存不足，无法分配 [0-9]+ 字节");
 }
 
 TEST(FatalRuntimeErrorDeathTest, FailedAllocationStopsWithTheByteCount)
