@@ -13,11 +13,25 @@
 #include <iconv.h>
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kinovra {
 namespace {
+
+// Writes a buffer several times larger than this machine's last-level cache (about 32 MiB), so
+// that what a benchmark reads next comes from memory, as a page just downloaded does.
+void EvictCaches()
+{
+    static std::vector<char> scratch(256U << 20);
+    static char value = 0;
+    ++value;
+    std::memset(scratch.data(), value, scratch.size());
+    benchmark::DoNotOptimize(scratch.data());
+}
 
 const std::string& PageOfRows(int rows)
 {
@@ -28,14 +42,50 @@ const std::string& PageOfRows(int rows)
     return page;
 }
 
+// As a page load converts the body it downloaded: in the body's own memory. The copy it works on
+// is made, and the result freed, while the clock is stopped, as iconv's buffer below is made
+// once outside it.
 void BM_Utf8ToGbk(benchmark::State& state)
 {
     const Text body(PageOfRows(static_cast<int>(state.range(0))));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Utf8ToGbk(body));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Text downloaded = body;
+        state.ResumeTiming();
+        Text converted = Utf8ToGbk(std::move(downloaded));
+        benchmark::DoNotOptimize(converted);
+        state.PauseTiming();
+        converted = Text();
+        state.ResumeTiming();
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * body.length());
 }
 BENCHMARK(BM_Utf8ToGbk)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
+
+// The same from a cold cache, for the growth from a 5 MB page to a 50 MB one: warm, a 5 MB page
+// stays in the cache from one iteration to the next and a 50 MB page cannot, so the growth
+// would measure the cache, not the code.
+void BM_Utf8ToGbkCold(benchmark::State& state)
+{
+    const Text body(PageOfRows(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Text downloaded = body;
+        EvictCaches();
+        state.ResumeTiming();
+        Text converted = Utf8ToGbk(std::move(downloaded));
+        benchmark::DoNotOptimize(converted);
+        state.PauseTiming();
+        converted = Text();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * body.length());
+}
+BENCHMARK(BM_Utf8ToGbkCold)
+    ->Arg(kPeerPageRows)
+    ->Arg(10 * kPeerPageRows)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // The yardstick: the whole page through iconv in one call, into a buffer of its size.
 void BM_IconvPass(benchmark::State& state)
@@ -80,6 +130,30 @@ void BM_Extract(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * page.length());
 }
 BENCHMARK(BM_Extract)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractCold(benchmark::State& state)
+{
+    const Text page = Utf8ToGbk(Text(PageOfRows(static_cast<int>(state.range(0)))));
+    RegexMatcher matcher;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
+        matcher.Create(kListRowPattern, page);
+        rows = matcher.MatchCount();
+        for (int match = 1; match <= rows; ++match)
+            for (int group = 1; group <= 4; ++group)
+                benchmark::DoNotOptimize(matcher.SubMatchText(match, group));
+    }
+    state.counters["rows"] = rows;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * page.length());
+}
+BENCHMARK(BM_ExtractCold)
+    ->Arg(kPeerPageRows)
+    ->Arg(10 * kPeerPageRows)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TitleDetails(benchmark::State& state)
 {

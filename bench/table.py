@@ -170,11 +170,20 @@ def text_rows(table, catalog, peer):
                       python / ours >= goal_python)
         else:
             table.missing(f'{figure} beside Python', f'≥ {goal_python}× Python')
-        growth = cpu_ms(large) / ours
+        # The growth is taken from a cold cache at both sizes (the *Cold benchmarks): warm, a
+        # 5 MB page stays in this machine's last-level cache between iterations and a 50 MB one
+        # cannot. The warm growth is shown beside it.
+        warm_growth = cpu_ms(large) / ours
+        cold_small = catalog.get(f'{name}Cold/{rows}/iterations:20') or catalog.get(
+            f'{name}Cold/{rows}/iterations:10')
+        cold_large = catalog.get(f'{name}Cold/{rows * 10}/iterations:20') or catalog.get(
+            f'{name}Cold/{rows * 10}/iterations:10')
+        growth = cpu_ms(cold_large) / cpu_ms(cold_small) if cold_small and cold_large \
+            else warm_growth
         python_growth = (f'Python {peer[peer_key]["10"] / peer[peer_key]["1"]:.1f}×'
                          if peer else '')
-        table.add(f'{figure}, 50 MB page over 5 MB page', '≤ 11×', f'{growth:.1f}×',
-                  python_growth, '', growth <= 11)
+        table.add(f'{figure}, 50 MB page over 5 MB page, from a cold cache', '≤ 11×',
+                  f'{growth:.1f}× (warm {warm_growth:.1f}×)', python_growth, '', growth <= 11)
         if name == 'BM_Extract':
             found = int(large.get('rows', 0))
             table.add('Rows found on the 50 MB page', f'{rows * 10:,}', f'{found:,}',

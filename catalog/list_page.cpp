@@ -6,6 +6,7 @@
 #include "text/text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kinovra {
 
@@ -86,8 +87,7 @@ void LoadListPage(WindowControls& ui, const Text& siteBaseCipher)
     // emptied changes nothing: no event is processed in between, and only this run reads g_regex.
     int pageCount = 0;
     RunWhileWaiting([&] {
-        const Text pageText = Utf8ToGbk(pageBody);
-        pageBody = Text();
+        const Text pageText = Utf8ToGbk(std::move(pageBody));
         pageCount = ListPageCount(pageText);
         g_regex->Create(kListRowPattern, pageText);
     });

@@ -5,6 +5,7 @@
 #include "text/text.h"
 
 #include <array>
+#include <utility>
 
 namespace kinovra {
 namespace {
@@ -91,9 +92,9 @@ void ShowTitleDetails(WindowControls& ui, const Text& siteBaseCipher)
     const Text baseAddress = DecipherText(siteBaseCipher);
     const int row = ui.SelectedRow();
     const Text link = ui.CellText(row, kLinkColumn);
-    const Text pageBody = FetchOnSite(ConcatText({ baseAddress, link }), baseAddress);
+    Text pageBody = FetchOnSite(ConcatText({ baseAddress, link }), baseAddress);
     Text details;
-    RunWhileWaiting([&] { details = TitleDetailsText(Utf8ToGbk(pageBody)); });
+    RunWhileWaiting([&] { details = TitleDetailsText(Utf8ToGbk(std::move(pageBody))); });
 
     ui.SetEditText(details);
     // The window has been closed: there is no box left to clean.
