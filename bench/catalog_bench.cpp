@@ -111,14 +111,19 @@ void BM_IconvPass(benchmark::State& state)
 }
 BENCHMARK(BM_IconvPass)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
 
-// Every row as the list page takes it: one run, the count, then every group of every match.
+// Every row as the list page takes it: one run, the count, then every group of every match. The
+// list page hands the converted page over to the matcher; the copy it hands over is made while
+// the clock is stopped.
 void BM_Extract(benchmark::State& state)
 {
     const Text page = Utf8ToGbk(Text(PageOfRows(static_cast<int>(state.range(0)))));
     RegexMatcher matcher;
     int rows = 0;
     for (auto _ : state) {
-        matcher.Create(kListRowPattern, page);
+        state.PauseTiming();
+        Text converted = page;
+        state.ResumeTiming();
+        matcher.Create(kListRowPattern, std::move(converted));
         rows = matcher.MatchCount();
         for (int match = 1; match <= rows; ++match)
             for (int group = 1; group <= 4; ++group)
@@ -138,9 +143,10 @@ void BM_ExtractCold(benchmark::State& state)
     int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        Text converted = page;
         EvictCaches();
         state.ResumeTiming();
-        matcher.Create(kListRowPattern, page);
+        matcher.Create(kListRowPattern, std::move(converted));
         rows = matcher.MatchCount();
         for (int match = 1; match <= rows; ++match)
             for (int group = 1; group <= 4; ++group)

@@ -174,10 +174,8 @@ def text_rows(table, catalog, peer):
         # 5 MB page stays in this machine's last-level cache between iterations and a 50 MB one
         # cannot. The warm growth is shown beside it.
         warm_growth = cpu_ms(large) / ours
-        cold_small = catalog.get(f'{name}Cold/{rows}/iterations:20') or catalog.get(
-            f'{name}Cold/{rows}/iterations:10')
-        cold_large = catalog.get(f'{name}Cold/{rows * 10}/iterations:20') or catalog.get(
-            f'{name}Cold/{rows * 10}/iterations:10')
+        cold_small = catalog.get(f'{name}Cold/{rows}')
+        cold_large = catalog.get(f'{name}Cold/{rows * 10}')
         growth = cpu_ms(cold_large) / cpu_ms(cold_small) if cold_small and cold_large \
             else warm_growth
         python_growth = (f'Python {peer[peer_key]["10"] / peer[peer_key]["1"]:.1f}×'

@@ -87,9 +87,9 @@ void LoadListPage(WindowControls& ui, const Text& siteBaseCipher)
     // emptied changes nothing: no event is processed in between, and only this run reads g_regex.
     int pageCount = 0;
     RunWhileWaiting([&] {
-        const Text pageText = Utf8ToGbk(std::move(pageBody));
+        Text pageText = Utf8ToGbk(std::move(pageBody));
         pageCount = ListPageCount(pageText);
-        g_regex->Create(kListRowPattern, pageText);
+        g_regex->Create(kListRowPattern, std::move(pageText));
     });
 
     if (!(selectorValue - 1 > kPageFillTolerance)) {

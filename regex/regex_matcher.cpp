@@ -35,6 +35,23 @@ RegexMatcher::~RegexMatcher()
 bool RegexMatcher::Create(
     const Text& pattern, const Text& subjectText, bool caseSensitive, bool multiline, bool global)
 {
+    // The copy goes into the old subject's memory when it fits; otherwise that memory goes
+    // before the run, so a large page is not held three times.
+    if (subject.str().capacity() < subjectText.bytes().size())
+        Free(subject);
+    subject = subjectText;
+    return Run(pattern, caseSensitive, multiline, global);
+}
+
+bool RegexMatcher::Create(
+    const Text& pattern, Text&& subjectText, bool caseSensitive, bool multiline, bool global)
+{
+    subject = std::move(subjectText);
+    return Run(pattern, caseSensitive, multiline, global);
+}
+
+bool RegexMatcher::Run(const Text& pattern, bool caseSensitive, bool multiline, bool global)
+{
     regex.reset();
     regex = std::make_shared<RegexService>();
     regex->SetIgnoreCase(!caseSensitive);
@@ -44,12 +61,7 @@ bool RegexMatcher::Create(
     regex->SetGlobal(global);
     regex->SetPattern(GbkToUtf16(pattern));
     matches.reset();
-    // The copy goes into the old subject's memory when it fits; otherwise that memory goes
-    // before the run, so a large page is not held three times.
-    if (subject.str().capacity() < subjectText.bytes().size())
-        Free(subject);
-    std::optional<MatchSpans> spans = regex->ExecuteGbk(subjectText);
-    subject = subjectText;
+    std::optional<MatchSpans> spans = regex->ExecuteGbk(subject);
     if (spans)
         matches = std::make_shared<const MatchSpans>(std::move(*spans));
     return matches != nullptr;

@@ -33,6 +33,9 @@ public:
     // of the match and its groups (8 bytes each).
     bool Create(const Text& pattern, const Text& subject, bool caseSensitive = false,
         bool multiline = true, bool global = true);
+    // The same, taking the subject over as the matcher's own copy instead of copying it.
+    bool Create(const Text& pattern, Text&& subject, bool caseSensitive = false,
+        bool multiline = true, bool global = true);
     Text GetPattern();
     Text Replace(const Text& replacement = {});
     int MatchCount();
@@ -49,6 +52,8 @@ public:
     int SubMatchCount();
 
 private:
+    // Create's run over subject, which already holds the new subject.
+    bool Run(const Text& pattern, bool caseSensitive, bool multiline, bool global);
     // The offsets of a match (byte start and end of the match, then of each group), or null.
     const std::uint32_t* FindMatch(int index) const;
     Text GroupText(const std::uint32_t* match, int group) const;
