@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/text_type.h"
+#include "text/text.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>

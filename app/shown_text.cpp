@@ -1,7 +1,7 @@
 #include "app/shown_text.h"
 
 #include "text/codepage.h"
-#include "text/text_type.h"
+#include "text/text.h"
 
 #include <string>
 

@@ -13,8 +13,10 @@
 #include "catalog/list_page.h"
 #include "net/http.h"
 #include "regex/regex_matcher.h"
-#include "text/text.h"
-#include "tools/sample-site/catalogue.h"
+#include "text/codepage.h"
+#include "text/decipher.h"
+#include "text/primitives.h"
+#include "tools/sample-site/catalog.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

@@ -12,8 +12,8 @@
 #include "catalog/list_page.h"
 #include "catalog/title_details.h"
 #include "regex/regex_matcher.h"
-#include "text/text.h"
-#include "tools/sample-site/catalogue.h"
+#include "text/codepage.h"
+#include "tools/sample-site/catalog.h"
 
 #include <cstdio>
 #include <fstream>

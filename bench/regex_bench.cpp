@@ -4,8 +4,8 @@
 // well within 2 s.
 #include "catalog/list_page.h"
 #include "regex/regex_matcher.h"
-#include "text/text.h"
-#include "tools/sample-site/catalogue.h"
+#include "text/codepage.h"
+#include "tools/sample-site/catalog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/sample-site/catalogue.h"
+#include "tools/sample-site/catalog.h"
 #include "tools/sample-site/server.h"
 
 #include <csignal>

@@ -3,7 +3,10 @@
 #include "catalog/site_request.h"
 #include "net/http.h"
 #include "regex/regex_matcher.h"
-#include "text/text.h"
+#include "text/codepage.h"
+#include "text/decipher.h"
+#include "text/markers.h"
+#include "text/primitives.h"
 
 #include <algorithm>
 #include <utility>

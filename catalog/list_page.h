@@ -2,7 +2,7 @@
 
 #include "catalog/window_controls.h"
 #include "text/site_base_cipher.h"
-#include "text/text_type.h"
+#include "text/text.h"
 
 namespace kinovra {
 

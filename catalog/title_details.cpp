@@ -2,7 +2,10 @@
 
 #include "catalog/site_request.h"
 #include "net/http.h"
-#include "text/text.h"
+#include "text/codepage.h"
+#include "text/decipher.h"
+#include "text/markers.h"
+#include "text/primitives.h"
 
 #include <array>
 #include <utility>

@@ -14,7 +14,7 @@ function(kinovra_warnings target)
 endfunction()
 
 # kinovra_library(name SOURCES...): a static library of one folder, its headers included
-# from the source root ("text/text.h").
+# from the source root ("text/markers.h").
 function(kinovra_library name)
     add_library(${name} STATIC ${ARGN})
     add_library(kinovra::${name} ALIAS ${name})

@@ -7,7 +7,8 @@
 #include "fuzz/reference_text.h"
 #include "fuzz/regex_runs.h"
 #include "regex/regex_matcher.h"
-#include "text/text.h"
+#include "text/codepage.h"
+#include "text/primitives.h"
 
 #include <array>
 #include <cstdint>

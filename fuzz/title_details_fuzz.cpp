@@ -5,7 +5,8 @@
 #include "catalog/title_details.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_text.h"
-#include "text/text.h"
+#include "text/codepage.h"
+#include "text/primitives.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/http_cancel.h"
-#include "text/text_type.h"
+#include "text/text.h"
 
 #include <memory>
 #include <mutex>

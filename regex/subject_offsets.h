@@ -1,7 +1,7 @@
 #pragma once
 
 #include "regex/match_collection.h"
-#include "text/text_type.h"
+#include "text/text.h"
 
 #include <string_view>
 

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         kinovra::EncipherText(kinovra::Text{ std::string_view{ argv[1] } });
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << "#pragma once\n\n"
-           "#include \"text/text_type.h\"\n\n"
+           "#include \"text/text.h\"\n\n"
            "#include <string_view>\n\n"
            "namespace kinovra {\n\n"
            "// The catalogue site's base address, enciphered with the empty key: DecipherText "

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "tests/catalog/fake_window.h"
-#include "text/text.h"
-#include "tools/sample-site/catalogue.h"
+#include "text/codepage.h"
+#include "text/decipher.h"
+#include "tools/sample-site/catalog.h"
 #include "tools/sample-site/server.h"
 
 #include <gtest/gtest.h>

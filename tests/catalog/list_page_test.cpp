@@ -1,6 +1,7 @@
 #include "catalog/list_page.h"
 #include "regex/regex_matcher.h"
 #include "tests/catalog/catalogue_site.h"
+#include "text/primitives.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "catalog/list_page.h"
 #include "catalog/title_details.h"
 #include "regex/regex_matcher.h"
-#include "text/text.h"
-#include "tools/sample-site/catalogue.h"
+#include "text/decipher.h"
+#include "tools/sample-site/catalog.h"
 #include "tools/sample-site/server.h"
 
 #include <QAbstractItemModel>

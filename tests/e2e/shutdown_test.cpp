@@ -5,7 +5,7 @@
 #include "net/http_limits.h"
 #include "regex/regex_matcher.h"
 #include "tests/net/raw_server.h"
-#include "text/text.h"
+#include "text/decipher.h"
 
 #include <QApplication>
 #include <QMessageBox>

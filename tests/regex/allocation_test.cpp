@@ -1,7 +1,7 @@
 #include "regex/pcre2_memory.h"
 #include "regex/regex_matcher.h"
 #include "text/allocation_failure.h"
-#include "text/text.h"
+#include "text/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 #include "regex/regex_matcher.h"
 #include "regex/regex_service.h"
 #include "tests/regex/list_blocks.h"
-#include "text/text.h"
+#include "text/codepage.h"
+#include "text/primitives.h"
 
 #include <gtest/gtest.h>
 

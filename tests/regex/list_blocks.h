@@ -1,6 +1,7 @@
 #pragma once
 
-#include "text/text.h"
+#include "text/codepage.h"
+#include "text/primitives.h"
 
 #include <string>
 

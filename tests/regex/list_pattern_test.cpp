@@ -1,5 +1,6 @@
 #include "regex/regex_matcher.h"
-#include "text/text.h"
+#include "text/codepage.h"
+#include "text/primitives.h"
 
 #include <gtest/gtest.h>
 

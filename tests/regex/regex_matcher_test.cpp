@@ -1,5 +1,5 @@
 #include "regex/regex_matcher.h"
-#include "text/text.h"
+#include "text/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "regex/compiled_pattern.h"
 #include "tests/regex/list_blocks.h"
-#include "text/text.h"
+#include "text/codepage.h"
 
 #include <gtest/gtest.h>
 

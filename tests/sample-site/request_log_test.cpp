@@ -1,4 +1,4 @@
-#include "tools/sample-site/catalogue.h"
+#include "tools/sample-site/catalog.h"
 #include "tools/sample-site/server.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tools/sample-site/server.h"
 
-#include "tools/sample-site/catalogue.h"
+#include "tools/sample-site/catalog.h"
 
 #include <httplib.h>
 

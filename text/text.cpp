@@ -1,4 +1,4 @@
-#include "text/text_type.h"
+#include "text/text.h"
 
 namespace kinovra {
 
