@@ -19,7 +19,8 @@ Text TitleDetailsText(const Text& pageText);
 
 // The clean-up of the content box, one pass at a time in this order: every double quote deleted,
 // every "value=" deleted, every "checked=" made CR LF; letters in any case. Each pass reads the
-// box anew, so the passes are applied one by one to what the previous one left.
+// box anew, so the passes are applied one by one to what the previous one left. pass runs from 0
+// to kTitleCleanUpPasses - 1.
 inline constexpr int kTitleCleanUpPasses = 3;
 Text CleanUpTitleDetails(const Text& boxText, int pass);
 
