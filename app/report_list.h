@@ -59,9 +59,9 @@ private:
 
     std::string_view CellBytes(int row, int column) const;
 
-    std::vector<ReportColumn> columns;
+    std::vector<ReportColumn> columns_;
     // A deque grows without moving its rows or holding spare room for as many again.
-    std::deque<Row> rows;
+    std::deque<Row> rows_;
 };
 
 // The report list 超级列表框1: a table view over a ReportModel. onLeftClick runs after each left
@@ -74,8 +74,8 @@ public:
     ReportList(
         std::span<const ReportColumn> columns, QWidget* parent, std::function<void()> onLeftClick);
 
-    ReportModel& Rows() { return *rows; }
-    const ReportModel& Rows() const { return *rows; }
+    ReportModel& Rows() { return *rows_; }
+    const ReportModel& Rows() const { return *rows_; }
 
     // After rows appended at the end and nothing else, only the scroll bars and the appended
     // rows that lie in sight are brought up to date; any other change lays out and repaints the
@@ -93,14 +93,14 @@ private:
     void RowsAppended(int first, int last);
     void UpdateVerticalScrollBar();
 
-    ReportModel* rows;
-    std::function<void()> leftClicked;
-    bool skipNextRelease = false;
+    ReportModel* rows_;
+    std::function<void()> leftClicked_;
+    bool skipNextRelease_ = false;
     // The rows appended since the last layout, first to last; first is -1 when none were.
-    int appendedFirst = -1;
-    int appendedLast = -1;
+    int appendedFirst_ = -1;
+    int appendedLast_ = -1;
     // Set by any change other than an append that has the view lay out its items.
-    bool fullLayout = false;
+    bool fullLayout_ = false;
 };
 
 } // namespace kinovra
