@@ -28,7 +28,7 @@ struct ReportColumn
 class ReportModel : public QAbstractTableModel
 {
 public:
-    // At most five columns.
+    // Keeps a copy of columns, at most five of them.
     ReportModel(std::span<const ReportColumn> columns, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -40,7 +40,7 @@ public:
 
     // Appends a row of empty cells; its index.
     int AppendRow();
-    // Row and column must exist.
+    // Row and column must exist. Keeps a copy of text's bytes.
     void SetCell(int row, int column, const Text& text);
     // The cell's whole text as given; row and column must exist.
     Text Cell(int row, int column) const;
@@ -64,10 +64,10 @@ private:
     std::deque<Row> rows_;
 };
 
-// The report list 超级列表框1: a table view over a ReportModel. onLeftClick runs after each left
-// click in the row area, once the view has settled the selection: right away, as a button's click
-// does. Raised later from a posted event, it could start inside the wait for an HTTP request,
-// which lets posted events through.
+// The report list 超级列表框1: a table view over a ReportModel of its own. onLeftClick runs after
+// each left click in the row area, once the view has settled the selection: right away, as a
+// button's click does. Raised later from a posted event, it could start inside the wait for an HTTP
+// request, which lets posted events through.
 class ReportList : public QTableView
 {
 public:

@@ -172,8 +172,10 @@ void HttpService::Open(const Text& method, const Text& url)
 {
     Client& c = *client_;
     c.broken = false;
+    // The handle lets go of the header list before the list is freed.
     c.Set(CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     c.headers.reset();
+    // A new string, not clear(): the last body's memory goes now, not at the next body.
     c.body = std::string();
     c.post = method.str() == "POST";
 
