@@ -9,7 +9,7 @@ namespace kinovra {
 // A field of a title page longer than this is no real page's (their fields are a few hundred
 // bytes at most): only its first kMaxTitleFieldBytes bytes are shown, cut before a character
 // that would not fit whole. A hostile page with a name of millions of characters on one line
-// would otherwise keep the content box laying out text for many seconds.
+// would otherwise keep the content box laying that line out, the window frozen meanwhile.
 inline constexpr int kMaxTitleFieldBytes = 16 * 1024;
 
 // The four labelled lines of a title page, joined by CR LF: its name, poster address, play
