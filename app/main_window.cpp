@@ -190,6 +190,7 @@ QWidget* NewReportList(QWidget* parent, std::function<void()> onLeftClick)
     list->setWordWrap(false);
     list->verticalHeader()->hide();
     list->verticalHeader()->setMinimumSectionSize(0);
+    // A row is a line of the list's font with 2 pixels above and below it.
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
     QPalette colours = list->palette();
     colours.setColor(QPalette::Base, Qt::white);
