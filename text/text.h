@@ -26,6 +26,7 @@ public:
         EndAtZero();
     }
 
+    // Views of the bytes, valid while the text lives unchanged.
     std::string_view bytes() const { return bytes_; }
     const std::string& str() const { return bytes_; }
     // The bytes from pos on, count of them at most (all to the end for npos); the empty text when
@@ -45,6 +46,7 @@ public:
         return taken;
     }
     bool empty() const { return bytes_.empty(); }
+    // In bytes.
     int length() const { return static_cast<int>(bytes_.size()); }
 
     friend bool operator==(const Text&, const Text&) = default;
