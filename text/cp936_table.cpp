@@ -20,6 +20,8 @@ using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>
 IconvHandle OpenIconv(const char* target, const char* source)
 {
     iconv_t descriptor = iconv_open(target, source);
+    // iconv_open's failure value is the descriptor (iconv_t) -1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (descriptor == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
         return nullptr;
     return IconvHandle{ descriptor };

@@ -17,9 +17,11 @@ public:
     Text() = default;
     explicit Text(std::string_view bytes);
     // Takes over a string's bytes without copying them (a string rvalue only, so that a literal
-    // or an lvalue still goes through string_view unambiguously).
+    // or an lvalue still goes through string_view unambiguously). The constraint leaves the copy
+    // and move constructors alone, which the check cannot see.
     template <typename String>
     requires std::same_as<String, std::string>
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
     explicit Text(String&& bytes)
         : bytes_(std::forward<String>(bytes))
     {
