@@ -28,16 +28,17 @@ public:
     // A user who keeps clicking through a long download gets the first ones, not unbounded memory.
     static constexpr std::size_t kMaxHeld = 4096;
 
-    bool closeRequested = false;
+    // Whether the window system asked to close a window since the last Release.
+    bool CloseRequested() const { return closeRequested_; }
 
     void Release()
     {
-        for (auto& [receiver, event] : held) {
+        for (auto& [receiver, event] : held_) {
             if (receiver)
                 QCoreApplication::postEvent(receiver, event.release());
         }
-        held.clear();
-        closeRequested = false;
+        held_.clear();
+        closeRequested_ = false;
     }
 
 protected:
@@ -46,17 +47,17 @@ protected:
         if (!IsTopLevel(receiver))
             return false;
         if (event->type() == QEvent::Close) {
-            closeRequested = true;
+            closeRequested_ = true;
             return false;
         }
         if (!IsInput(event->type()))
             return false;
         // Pointer movement without a button only moves the hover: the last position will do.
-        if (event->type() == QEvent::MouseMove && !held.empty()
-            && held.back().second->type() == QEvent::MouseMove && held.back().first == receiver)
-            held.back().second.reset(event->clone());
-        else if (held.size() < kMaxHeld)
-            held.emplace_back(receiver, event->clone());
+        if (event->type() == QEvent::MouseMove && !held_.empty()
+            && held_.back().second->type() == QEvent::MouseMove && held_.back().first == receiver)
+            held_.back().second.reset(event->clone());
+        else if (held_.size() < kMaxHeld)
+            held_.emplace_back(receiver, event->clone());
         return true;
     }
 
@@ -97,10 +98,11 @@ private:
         }
     }
 
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+    bool closeRequested_ = false;
 };
 
-QPointer<HeldInput> g_heldInput;
+QPointer<HeldInput> g_held_input;
 bool g_waiting = false;
 
 void WhileWaiting()
@@ -108,12 +110,12 @@ void WhileWaiting()
     if (!g_waiting) {
         g_waiting = true;
         QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-        if (!g_heldInput)
-            g_heldInput = new HeldInput(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(g_heldInput);
+        if (!g_held_input)
+            g_held_input = new HeldInput(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(g_held_input);
     }
     QCoreApplication::processEvents();
-    if (g_heldInput->closeRequested)
+    if (g_held_input->CloseRequested())
         CancelHttpRequests();
 }
 
@@ -123,8 +125,8 @@ void Done()
         return;
     g_waiting = false;
     QGuiApplication::restoreOverrideCursor();
-    QCoreApplication::instance()->removeEventFilter(g_heldInput);
-    g_heldInput->Release();
+    QCoreApplication::instance()->removeEventFilter(g_held_input);
+    g_held_input->Release();
     // What was held back is delivered in order when events are next processed: at the waiting
     // handler's next ProcessPendingEvents, or in the event loop once it has ended.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())

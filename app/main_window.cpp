@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
 #include <QWindow>
 
@@ -39,12 +40,49 @@ constexpr int kClientHeight = kOuterHeight - 28 - 4;
 // A drop-down-list combo box is 160 pixels tall with its list dropped down.
 constexpr int kDroppedHeight = 160;
 
-const std::array<ReportColumn, 5> kColumns{ {
-    { "", 0, Qt::AlignLeft },
-    { "网页链接", 10, Qt::AlignHCenter },
-    { "片名", 300, Qt::AlignLeft },
-    { "分类", 100, Qt::AlignLeft },
-    { "更新时间", 100, Qt::AlignLeft },
+// The report list's columns: title (UTF-8), width and alignment. The spacer is 0 pixels wide,
+// and the link's 10 pixels lie outside the client area, where the list begins.
+constexpr std::array<ReportColumn, kListColumnCount> kColumns = [] {
+    std::array<ReportColumn, kListColumnCount> columns{};
+    columns[kSpacerColumn] = { "", 0, Qt::AlignLeft };
+    columns[kLinkColumn] = { "网页链接", 10, Qt::AlignHCenter };
+    columns[kNameColumn] = { "片名", 300, Qt::AlignLeft };
+    columns[kCategoryColumn] = { "分类", 100, Qt::AlignLeft };
+    columns[kUpdateTimeColumn] = { "更新时间", 100, Qt::AlignLeft };
+    return columns;
+}();
+
+enum class ControlKind
+{
+    kDropDownList,
+    kStaticText,
+    kEditBox,
+    kPushButton,
+    kReportList,
+    kGroupBox,
+};
+
+// A control of the window definition: its name, kind, place in the client area, and text in
+// UTF-8 (a caption, or the items of a drop-down list one per line).
+struct ControlDefinition
+{
+    const char* name;
+    ControlKind kind;
+    QRect geometry;
+    const char* text;
+};
+
+// The controls in the order of creation, which is also their stacking order: 分组框1, created
+// last, lies above the content box it frames.
+constexpr std::array<ControlDefinition, 8> kControls{ {
+    { "组合框1", ControlKind::kDropDownList, { 301, 8, 48, 20 }, "普通\n伦理" },
+    { "标签2", ControlKind::kStaticText, { 264, 8, 80, 24 }, "类别：" },
+    { "编辑框2", ControlKind::kEditBox, { 0, 59, 560, 125 }, "" },
+    { "组合框2", ControlKind::kDropDownList, { 408, 8, 48, 20 }, "" },
+    { "按钮5", ControlKind::kPushButton, { 472, 8, 56, 24 }, "初始化" },
+    { "超级列表框1", ControlKind::kReportList, { -16, 192, 576, 280 }, "" },
+    { "标签1", ControlKind::kStaticText, { 371, 8, 80, 24 }, "页数：" },
+    { "分组框1", ControlKind::kGroupBox, { 0, 40, 560, 144 }, "内容显示区" },
 } };
 
 // Where an item whose text is longer than it shows keeps its whole text, as code page 936 bytes.
@@ -103,14 +141,106 @@ public:
     }
 };
 
-QLabel* StaticText(const char* text, QWidget* parent)
+QWidget* NewDropDownList(const QString& items, QWidget* parent)
 {
-    auto* label = new QLabel(Literal(text), parent);
+    auto* box = new DropDownList(parent);
+    if (!items.isEmpty())
+        box->addItems(items.split(QLatin1Char('\n')));
+    return box;
+}
+
+QWidget* NewStaticText(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Static text takes no clicks: 组合框1 lies partly beneath 标签2 and must stay usable there.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+QWidget* NewEditBox(QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    return box;
+}
+
+QWidget* NewPushButton(const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QWidget* NewReportList(QWidget* parent, std::function<void()> onLeftClick)
+{
+    auto* list = new ReportList(kColumns, parent, std::move(onLeftClick));
+    list->setFont(SmallFont());
+    list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->setShowGrid(true);
+    list->setWordWrap(false);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setMinimumSectionSize(0);
+    // A row is a line of the list's font with 2 pixels above and below it.
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+    QPalette colours = list->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    list->setPalette(colours);
+    QHeaderView* header = list->horizontalHeader();
+    header->setVisible(true);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    // Narrow columns are clamped to the minimum section size unless it is lowered first.
+    header->setMinimumSectionSize(0);
+    for (int column = 0; column < static_cast<int>(kColumns.size()); ++column)
+        header->resizeSection(column, kColumns[static_cast<std::size_t>(column)].width);
+    return list;
+}
+
+QWidget* NewGroupBox(const QString& title, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    // It only frames the content box beneath it: clicks pass through to the box.
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return box;
+}
+
+// A control of the kind, with its text; onListClick is a report list's left click.
+QWidget* NewControl(ControlKind kind, const QString& text, QWidget* parent,
+    const std::function<void()>& onListClick)
+{
+    switch (kind) {
+    case ControlKind::kDropDownList:
+        return NewDropDownList(text, parent);
+    case ControlKind::kStaticText:
+        return NewStaticText(text, parent);
+    case ControlKind::kEditBox:
+        return NewEditBox(parent);
+    case ControlKind::kPushButton:
+        return NewPushButton(text, parent);
+    case ControlKind::kReportList:
+        return NewReportList(parent, onListClick);
+    case ControlKind::kGroupBox:
+        return NewGroupBox(text, parent);
+    }
+    return nullptr;
+}
+
+template <typename Widget> Widget* ChildNamed(const QWidget& parent, const char* name)
+{
+    return parent.findChild<Widget*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -119,9 +249,10 @@ MainWindow::MainWindow(Handler pageButtonClicked, Handler listClicked)
     : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , pageButtonHandler(std::move(pageButtonClicked))
-    , listHandler(std::move(listClicked))
+    , pageButtonHandler_(std::move(pageButtonClicked))
+    , listHandler_(std::move(listClicked))
 {
+    // The window definition's caption, kept byte for byte: two trailing blanks included.
     setWindowTitle(QStringLiteral("Kinovra  "));
     setWindowIcon(QIcon(QStringLiteral(":/kinovra/kinovra.png")));
     setFixedSize(kClientWidth, kClientHeight);
@@ -134,73 +265,21 @@ MainWindow::MainWindow(Handler pageButtonClicked, Handler listClicked)
 
 void MainWindow::CreateControls()
 {
-    组合框1 = new DropDownList(this);
-    组合框1->setObjectName(QStringLiteral("组合框1"));
-    组合框1->setGeometry(301, 8, 48, 20);
-    组合框1->addItems({ Literal("普通"), Literal("伦理") });
-
-    标签2 = StaticText("类别：", this);
-    标签2->setObjectName(QStringLiteral("标签2"));
-    标签2->setGeometry(264, 8, 80, 24);
-
-    编辑框2 = new QPlainTextEdit(this);
-    编辑框2->setObjectName(QStringLiteral("编辑框2"));
-    编辑框2->setGeometry(0, 59, 560, 125);
-    编辑框2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    编辑框2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    编辑框2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    编辑框2->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-
-    组合框2 = new DropDownList(this);
-    组合框2->setObjectName(QStringLiteral("组合框2"));
-    组合框2->setGeometry(408, 8, 48, 20);
-
-    按钮5 = new QPushButton(Literal("初始化"), this);
-    按钮5->setObjectName(QStringLiteral("按钮5"));
-    按钮5->setGeometry(472, 8, 56, 24);
-    按钮5->setAutoDefault(false);
-    按钮5->setDefault(false);
-    connect(按钮5, &QPushButton::clicked, this, [this] { Raise(pageButtonHandler); });
-
-    超级列表框1 = new ReportList(kColumns, this, [this] { Raise(listHandler); });
-    超级列表框1->setObjectName(QStringLiteral("超级列表框1"));
-    超级列表框1->setGeometry(-16, 192, 576, 280);
-    超级列表框1->setFont(SmallFont());
-    超级列表框1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    超级列表框1->setSelectionMode(QAbstractItemView::SingleSelection);
-    超级列表框1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    超级列表框1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    超级列表框1->setSortingEnabled(false);
-    超级列表框1->setShowGrid(true);
-    超级列表框1->setWordWrap(false);
-    超级列表框1->verticalHeader()->hide();
-    超级列表框1->verticalHeader()->setMinimumSectionSize(0);
-    超级列表框1->verticalHeader()->setDefaultSectionSize(超级列表框1->fontMetrics().height() + 4);
-    QPalette listColours = 超级列表框1->palette();
-    listColours.setColor(QPalette::Base, Qt::white);
-    listColours.setColor(QPalette::Text, Qt::black);
-    超级列表框1->setPalette(listColours);
-    QHeaderView* header = 超级列表框1->horizontalHeader();
-    header->setVisible(true);
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(false);
-    header->setHighlightSections(false);
-    header->setStretchLastSection(false);
-    // Narrow columns are clamped to the minimum section size unless it is lowered first.
-    header->setMinimumSectionSize(0);
-    for (int column = 0; column < static_cast<int>(kColumns.size()); ++column)
-        header->resizeSection(column, kColumns[column].width);
-
-    标签1 = StaticText("页数：", this);
-    标签1->setObjectName(QStringLiteral("标签1"));
-    标签1->setGeometry(371, 8, 80, 24);
-
-    分组框1 = new QGroupBox(Literal("内容显示区"), this);
-    分组框1->setObjectName(QStringLiteral("分组框1"));
-    分组框1->setGeometry(0, 40, 560, 144);
-    // Created last, the group box lies above the content box; it only frames it, so clicks pass
-    // through to the box.
-    分组框1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto listClicked = [this] { RaiseEvent(listHandler_); };
+    for (const ControlDefinition& definition : kControls) {
+        QWidget* control = NewControl(definition.kind, Literal(definition.text), this, listClicked);
+        control->setObjectName(QString::fromUtf8(definition.name));
+        control->setGeometry(definition.geometry);
+    }
+    组合框1 = ChildNamed<QComboBox>(*this, "组合框1");
+    标签2 = ChildNamed<QLabel>(*this, "标签2");
+    编辑框2 = ChildNamed<QPlainTextEdit>(*this, "编辑框2");
+    组合框2 = ChildNamed<QComboBox>(*this, "组合框2");
+    按钮5 = ChildNamed<QPushButton>(*this, "按钮5");
+    超级列表框1 = ChildNamed<ReportList>(*this, "超级列表框1");
+    标签1 = ChildNamed<QLabel>(*this, "标签1");
+    分组框1 = ChildNamed<QGroupBox>(*this, "分组框1");
+    connect(按钮5, &QPushButton::clicked, this, [this] { RaiseEvent(pageButtonHandler_); });
 }
 
 void MainWindow::Load()
@@ -220,16 +299,16 @@ void MainWindow::WindowCreated()
     EnableWindowTheme(1);
 }
 
-void MainWindow::Raise(const Handler& handler)
+void MainWindow::RaiseEvent(const Handler& handler)
 {
-    if (closed || !handler)
+    if (closed_ || !handler)
         return;
     handler(*this);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    closed = true;
+    closed_ = true;
     QWidget::closeEvent(event);
 }
 
@@ -241,7 +320,7 @@ QComboBox* MainWindow::Combo(ComboBoxId combo) const
 Text MainWindow::ComboText(ComboBoxId combo)
 {
     const QComboBox* box = Combo(combo);
-    if (closed || box->currentIndex() < 0)
+    if (closed_ || box->currentIndex() < 0)
         return {};
     const QVariant whole = box->currentData(kWholeTextRole);
     return ToText(
@@ -250,7 +329,7 @@ Text MainWindow::ComboText(ComboBoxId combo)
 
 int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
 {
-    if (closed)
+    if (closed_)
         return -1;
     QComboBox* box = Combo(combo);
     const int index = box->count();
@@ -267,38 +346,38 @@ int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
 
 int MainWindow::ComboItemCount(ComboBoxId combo)
 {
-    return closed ? 0 : Combo(combo)->count();
+    return closed_ ? 0 : Combo(combo)->count();
 }
 
 Text MainWindow::EditText()
 {
-    if (closed)
+    if (closed_)
         return {};
-    // The box keeps line ends as LF; the text it gives back has CR LF, as it was set.
+    // The box keeps one kind of line end, which reads back as LF.
     return ToText(编辑框2->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
 }
 
 void MainWindow::SetEditText(const Text& text)
 {
-    if (!closed)
+    if (!closed_)
         编辑框2->setPlainText(ToQString(text));
 }
 
 void MainWindow::SetButtonCaption(const Text& text)
 {
-    if (!closed)
+    if (!closed_)
         按钮5->setText(ToQString(text));
 }
 
 void MainWindow::DeleteAllRows()
 {
-    if (!closed)
+    if (!closed_)
         超级列表框1->Rows().Clear();
 }
 
 int MainWindow::InsertRow()
 {
-    return closed ? -1 : 超级列表框1->Rows().AppendRow();
+    return closed_ ? -1 : 超级列表框1->Rows().AppendRow();
 }
 
 bool MainWindow::CellExists(int row, int column) const
@@ -309,13 +388,13 @@ bool MainWindow::CellExists(int row, int column) const
 
 void MainWindow::SetCellText(int row, int column, const Text& text)
 {
-    if (!closed && CellExists(row, column))
+    if (!closed_ && CellExists(row, column))
         超级列表框1->Rows().SetCell(row, column, text);
 }
 
 Text MainWindow::CellText(int row, int column)
 {
-    if (closed || !CellExists(row, column))
+    if (closed_ || !CellExists(row, column))
         return {};
     // Read back as the list shows it: through UTF-16, like every text the window gives.
     return ToText(ToQString(超级列表框1->Rows().Cell(row, column)));
@@ -323,7 +402,7 @@ Text MainWindow::CellText(int row, int column)
 
 int MainWindow::SelectedRow()
 {
-    if (closed)
+    if (closed_)
         return -1;
     const QModelIndexList rows = 超级列表框1->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
@@ -331,13 +410,13 @@ int MainWindow::SelectedRow()
 
 bool MainWindow::ProcessPendingEvents()
 {
-    if (closed)
+    if (closed_)
         return false;
     // A handler nested inside this call may close the window; nothing of it may be touched
     // afterwards unless it is still there.
     const QPointer<MainWindow> self(this);
     QCoreApplication::processEvents();
-    return self && !self->closed;
+    return self && !self->closed_;
 }
 
 } // namespace kinovra

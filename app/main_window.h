@@ -31,12 +31,18 @@ public:
     MainWindow(Handler pageButtonClicked, Handler listClicked);
 
     // Raises WindowCreated, which switches the window theme on, then shows the window centred on
-    // its screen.
+    // its screen. A window the platform cannot show stops the program through FatalRuntimeError.
     void Load();
 
     Text ComboText(ComboBoxId combo) override;
+    // An item draws at most kShownUnits units of its text; ComboText gives the whole text back.
     int AddComboItem(ComboBoxId combo, const Text& text) override;
     int ComboItemCount(ComboBoxId combo) override;
+    // The box's text with every line end as CR LF. The box keeps one kind of line end: a lone CR,
+    // a lone LF and a CR LF pair that SetEditText wrote each read back as one CR LF (so LF CR is
+    // two of them). What the user typed or pasted reads alike, where a line or paragraph
+    // separator also reads as CR LF and a no-break space as a blank; a character code page 936
+    // lacks reads as '?'.
     Text EditText() override;
     void SetEditText(const Text& text) override;
     void SetButtonCaption(const Text& text) override;
@@ -53,13 +59,14 @@ protected:
 private:
     void CreateControls();
     void WindowCreated();
-    void Raise(const Handler& handler);
+    // Runs handler unless the window has been closed; an empty handler does nothing.
+    void RaiseEvent(const Handler& handler);
     QComboBox* Combo(ComboBoxId combo) const;
     bool CellExists(int row, int column) const;
 
-    Handler pageButtonHandler;
-    Handler listHandler;
-    bool closed = false;
+    Handler pageButtonHandler_;
+    Handler listHandler_;
+    bool closed_ = false;
 
     QComboBox* 组合框1 = nullptr;
     QLabel* 标签2 = nullptr;

@@ -27,9 +27,9 @@ public:
     // depends on the style and the font alone.
     QSize sizeHint() const override
     {
-        if (!hint.isValid())
-            hint = QScrollBar::sizeHint();
-        return hint;
+        if (!hint_.isValid())
+            hint_ = QScrollBar::sizeHint();
+        return hint_;
     }
 
 protected:
@@ -40,7 +40,7 @@ protected:
         case QEvent::StyleChange:
         case QEvent::FontChange:
         case QEvent::LayoutDirectionChange:
-            hint = QSize();
+            hint_ = QSize();
             break;
         default:
             break;
@@ -50,14 +50,14 @@ protected:
 
     void sliderChange(SliderChange change) override
     {
-        if (change == SliderRangeChange && Look() == shownLook)
+        if (change == SliderRangeChange && Look() == shownLook_)
             return;
         QScrollBar::sliderChange(change);
     }
 
     void paintEvent(QPaintEvent* event) override
     {
-        shownLook = Look();
+        shownLook_ = Look();
         QScrollBar::paintEvent(event);
     }
 
@@ -81,32 +81,32 @@ private:
             value() == minimum(), value() == maximum() };
     }
 
-    Appearance shownLook;
-    mutable QSize hint;
+    Appearance shownLook_;
+    mutable QSize hint_;
 };
 
 } // namespace
 
 ReportModel::ReportModel(std::span<const ReportColumn> columnList, QObject* parent)
     : QAbstractTableModel(parent)
-    , columns(columnList.begin(), columnList.end())
+    , columns_(columnList.begin(), columnList.end())
 {
-    Q_ASSERT(columns.size() <= kMaxColumns);
+    Q_ASSERT(columns_.size() <= kMaxColumns);
 }
 
 int ReportModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(columns.size());
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
 std::string_view ReportModel::CellBytes(int row, int column) const
 {
-    const Row& cells = rows[static_cast<std::size_t>(row)];
+    const Row& cells = rows_[static_cast<std::size_t>(row)];
     std::size_t begin = 0;
     for (int c = 0; c < column; ++c)
         begin += cells.lengths[c];
@@ -122,7 +122,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
         return ShownText(CellBytes(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
-            columns[static_cast<std::size_t>(index.column())].alignment | Qt::AlignVCenter);
+            columns_[static_cast<std::size_t>(index.column())].alignment | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -132,7 +132,7 @@ QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    const ReportColumn& column = columns[static_cast<std::size_t>(section)];
+    const ReportColumn& column = columns_[static_cast<std::size_t>(section)];
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdU16String(GbkToUtf16(Gbk(column.title)));
@@ -150,16 +150,16 @@ Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const
 
 int ReportModel::AppendRow()
 {
-    const int row = static_cast<int>(rows.size());
+    const int row = static_cast<int>(rows_.size());
     beginInsertRows({}, row, row);
-    rows.emplace_back();
+    rows_.emplace_back();
     endInsertRows();
     return row;
 }
 
 void ReportModel::SetCell(int row, int column, const Text& text)
 {
-    Row& cells = rows[static_cast<std::size_t>(row)];
+    Row& cells = rows_[static_cast<std::size_t>(row)];
     std::size_t before = 0;
     std::size_t after = 0;
     for (int c = 0; c < kMaxColumns; ++c) {
@@ -192,40 +192,40 @@ Text ReportModel::Cell(int row, int column) const
 void ReportModel::Clear()
 {
     beginResetModel();
-    std::deque<Row>().swap(rows);
+    std::deque<Row>().swap(rows_);
     endResetModel();
 }
 
 ReportList::ReportList(
     std::span<const ReportColumn> columns, QWidget* parent, std::function<void()> onLeftClick)
     : QTableView(parent)
-    , rows(new ReportModel(columns, this))
-    , leftClicked(std::move(onLeftClick))
+    , rows_(new ReportModel(columns, this))
+    , leftClicked_(std::move(onLeftClick))
 {
-    setModel(rows);
+    setModel(rows_);
     // Every row is as tall as the next, so where an appended row lies is a product, not a walk
     // over the rows above it.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setVerticalScrollBar(new LeanScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new LeanScrollBar(Qt::Horizontal, this));
-    connect(rows, &QAbstractItemModel::rowsInserted, this,
+    connect(rows_, &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex&, int first, int last) {
-            if (last == rows->rowCount() - 1)
+            if (last == rows_->rowCount() - 1)
                 RowsAppended(first, last);
             else
-                fullLayout = true;
+                fullLayout_ = true;
         });
 }
 
 void ReportList::reset()
 {
-    fullLayout = true;
+    fullLayout_ = true;
     QTableView::reset();
 }
 
 void ReportList::setRootIndex(const QModelIndex& index)
 {
-    fullLayout = true;
+    fullLayout_ = true;
     QTableView::setRootIndex(index);
 }
 
@@ -235,7 +235,7 @@ bool ReportList::event(QEvent* event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::LayoutDirectionChange:
-        fullLayout = true;
+        fullLayout_ = true;
         break;
     default:
         break;
@@ -245,16 +245,16 @@ bool ReportList::event(QEvent* event)
 
 void ReportList::RowsAppended(int first, int last)
 {
-    if (appendedFirst < 0)
-        appendedFirst = first;
-    appendedLast = last;
+    if (appendedFirst_ < 0)
+        appendedFirst_ = first;
+    appendedLast_ = last;
 }
 
 void ReportList::doItemsLayout()
 {
-    const int first = std::exchange(appendedFirst, -1);
-    const int last = appendedLast;
-    if (std::exchange(fullLayout, false) || first < 0) {
+    const int first = std::exchange(appendedFirst_, -1);
+    const int last = appendedLast_;
+    if (std::exchange(fullLayout_, false) || first < 0) {
         QTableView::doItemsLayout();
         return;
     }
@@ -273,7 +273,7 @@ void ReportList::doItemsLayout()
 void ReportList::UpdateVerticalScrollBar()
 {
     // As the table view sets it: by whole rows, the last page as many rows as fit; or by pixels.
-    const int rowCount = rows->rowCount();
+    const int rowCount = rows_->rowCount();
     const int rowHeight = verticalHeader()->defaultSectionSize();
     const int viewportHeight = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
@@ -293,13 +293,13 @@ void ReportList::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
     // The release that ends a double click belongs to the click raised already.
     if (event->button() == Qt::LeftButton)
-        skipNextRelease = true;
+        skipNextRelease_ = true;
 }
 
 void ReportList::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || std::exchange(skipNextRelease, false))
+    if (event->button() != Qt::LeftButton || std::exchange(skipNextRelease_, false))
         return;
     const QPoint position = event->position().toPoint();
     if (!viewport()->rect().contains(position))
@@ -307,7 +307,7 @@ void ReportList::mouseReleaseEvent(QMouseEvent* event)
     // A single-selection view keeps its selection when a click misses every row.
     if (!indexAt(position).isValid())
         clearSelection();
-    leftClicked();
+    leftClicked_();
 }
 
 } // namespace kinovra

@@ -28,7 +28,7 @@ struct ReportColumn
 class ReportModel : public QAbstractTableModel
 {
 public:
-    // At most five columns.
+    // Keeps a copy of columns, at most five of them.
     ReportModel(std::span<const ReportColumn> columns, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -40,7 +40,7 @@ public:
 
     // Appends a row of empty cells; its index.
     int AppendRow();
-    // Row and column must exist.
+    // Row and column must exist. Keeps a copy of text's bytes.
     void SetCell(int row, int column, const Text& text);
     // The cell's whole text as given; row and column must exist.
     Text Cell(int row, int column) const;
@@ -59,23 +59,23 @@ private:
 
     std::string_view CellBytes(int row, int column) const;
 
-    std::vector<ReportColumn> columns;
+    std::vector<ReportColumn> columns_;
     // A deque grows without moving its rows or holding spare room for as many again.
-    std::deque<Row> rows;
+    std::deque<Row> rows_;
 };
 
-// The report list 超级列表框1: a table view over a ReportModel. onLeftClick runs after each left
-// click in the row area, once the view has settled the selection: right away, as a button's click
-// does. Raised later from a posted event, it could start inside the wait for an HTTP request,
-// which lets posted events through.
+// The report list 超级列表框1: a table view over a ReportModel of its own. onLeftClick runs after
+// each left click in the row area, once the view has settled the selection: right away, as a
+// button's click does. Raised later from a posted event, it could start inside the wait for an HTTP
+// request, which lets posted events through.
 class ReportList : public QTableView
 {
 public:
     ReportList(
         std::span<const ReportColumn> columns, QWidget* parent, std::function<void()> onLeftClick);
 
-    ReportModel& Rows() { return *rows; }
-    const ReportModel& Rows() const { return *rows; }
+    ReportModel& Rows() { return *rows_; }
+    const ReportModel& Rows() const { return *rows_; }
 
     // After rows appended at the end and nothing else, only the scroll bars and the appended
     // rows that lie in sight are brought up to date; any other change lays out and repaints the
@@ -93,14 +93,14 @@ private:
     void RowsAppended(int first, int last);
     void UpdateVerticalScrollBar();
 
-    ReportModel* rows;
-    std::function<void()> leftClicked;
-    bool skipNextRelease = false;
+    ReportModel* rows_;
+    std::function<void()> leftClicked_;
+    bool skipNextRelease_ = false;
     // The rows appended since the last layout, first to last; first is -1 when none were.
-    int appendedFirst = -1;
-    int appendedLast = -1;
+    int appendedFirst_ = -1;
+    int appendedLast_ = -1;
     // Set by any change other than an append that has the view lay out its items.
-    bool fullLayout = false;
+    bool fullLayout_ = false;
 };
 
 } // namespace kinovra

@@ -22,8 +22,8 @@
 namespace kinovra {
 namespace {
 
-// Writes a buffer several times larger than this machine's last-level cache (about 32 MiB), so
-// that what a benchmark reads next comes from memory, as a page just downloaded does.
+// Writes a buffer several times larger than a last-level cache of tens of MiB, so that what a
+// benchmark reads next comes from memory, as a page just downloaded does.
 void EvictCaches()
 {
     static std::vector<char> scratch(256U << 20);

@@ -31,8 +31,8 @@ public:
         int output[2];
         if (pipe(input) != 0 || pipe(output) != 0)
             return;
-        child = fork();
-        if (child == 0) {
+        child_ = fork();
+        if (child_ == 0) {
             dup2(input[0], STDIN_FILENO);
             dup2(output[1], STDOUT_FILENO);
             close(input[1]);
@@ -43,8 +43,8 @@ public:
         }
         close(input[0]);
         close(output[1]);
-        toProbe = input[1];
-        fromProbe = output[0];
+        toProbe_ = input[1];
+        fromProbe_ = output[0];
     }
 
     PingProbe(const PingProbe&) = delete;
@@ -55,10 +55,10 @@ public:
     PingReport Stop()
     {
         PingReport report;
-        if (child <= 0)
+        if (child_ <= 0)
             return report;
-        close(toProbe);
-        if (FILE* output = fdopen(fromProbe, "r")) {
+        close(toProbe_);
+        if (FILE* output = fdopen(fromProbe_, "r")) {
             std::fscanf(output, "pings=%d max_ms=%lf p99_ms=%lf\n", &report.pings, &report.maxMs,
                 &report.p99Ms);
             double sent = 0;
@@ -70,15 +70,15 @@ public:
             }
             std::fclose(output);
         }
-        waitpid(child, nullptr, 0);
-        child = -1;
+        waitpid(child_, nullptr, 0);
+        child_ = -1;
         return report;
     }
 
 private:
-    pid_t child = -1;
-    int toProbe = -1;
-    int fromProbe = -1;
+    pid_t child_ = -1;
+    int toProbe_ = -1;
+    int fromProbe_ = -1;
 };
 
 } // namespace kinovra

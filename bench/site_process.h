@@ -25,26 +25,26 @@ public:
         int lifePipe[2];
         if (pipe(portPipe) != 0 || pipe(lifePipe) != 0)
             return;
-        child = fork();
-        if (child == 0) {
+        child_ = fork();
+        if (child_ == 0) {
             close(portPipe[0]);
             close(lifePipe[1]);
             Serve(rowCounts, portPipe[1], lifePipe[0]);
         }
         close(portPipe[1]);
         close(lifePipe[0]);
-        life = lifePipe[1];
-        if (read(portPipe[0], &port, sizeof port) != sizeof port)
-            port = 0;
+        life_ = lifePipe[1];
+        if (read(portPipe[0], &port_, sizeof port_) != sizeof port_)
+            port_ = 0;
         close(portPipe[0]);
     }
 
     ~SiteProcess()
     {
-        if (child <= 0)
+        if (child_ <= 0)
             return;
-        close(life);
-        waitpid(child, nullptr, 0);
+        close(life_);
+        waitpid(child_, nullptr, 0);
     }
 
     SiteProcess(const SiteProcess&) = delete;
@@ -53,7 +53,7 @@ public:
     // The base address under which page 1 has `rows` rows.
     std::string BaseAddress(int rows) const
     {
-        return "http://127.0.0.1:" + std::to_string(port) + "/rows-" + std::to_string(rows);
+        return "http://127.0.0.1:" + std::to_string(port_) + "/rows-" + std::to_string(rows);
     }
 
     static std::size_t PageBytes(int rows) { return sample_site::ListPageHtmlOfRows(rows).size(); }
@@ -77,9 +77,9 @@ private:
         _exit(0);
     }
 
-    pid_t child = -1;
-    int life = -1;
-    int port = 0;
+    pid_t child_ = -1;
+    int life_ = -1;
+    int port_ = 0;
 };
 
 } // namespace kinovra

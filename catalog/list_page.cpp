@@ -9,6 +9,7 @@
 #include "text/primitives.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace kinovra {
@@ -45,7 +46,34 @@ const ListPageTexts& Texts()
     return texts;
 }
 
-constexpr int kListColumns = 4;
+// The report list's column for each group of kListRowPattern, group 1 first.
+constexpr std::array<int, 4> kGroupColumns{ kLinkColumn, kNameColumn, kCategoryColumn,
+    kUpdateTimeColumn };
+
+// Appends page 1's page numbers 1 to pageCount to the page selector, as many as still fit below
+// kMaxSelectorItems.
+void OfferPageNumbers(WindowControls& ui, int pageCount)
+{
+    const int room = kMaxSelectorItems - ui.ComboItemCount(ComboBoxId::组合框2);
+    for (int page = 1; page <= std::min(pageCount, room); ++page)
+        ui.AddComboItem(ComboBoxId::组合框2, IntToText(page));
+}
+
+// Appends a row for each match of g_regex's last run, processing events after each; false once
+// the window has been closed.
+bool AppendRows(WindowControls& ui)
+{
+    const int matchCount = g_regex->MatchCount();
+    for (int match = 1; match <= matchCount; ++match) {
+        const int row = ui.InsertRow();
+        // Matches and groups count from 1, rows and columns from 0: kGroupColumns maps the two.
+        for (int group = 1; group <= static_cast<int>(kGroupColumns.size()); ++group)
+            ui.SetCellText(row, kGroupColumns[group - 1], g_regex->SubMatchText(match, group));
+        if (!ui.ProcessPendingEvents())
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -95,22 +123,14 @@ void LoadListPage(WindowControls& ui, const Text& siteBaseCipher)
         g_regex->Create(kListRowPattern, std::move(pageText));
     });
 
-    if (!(selectorValue - 1 > kPageFillTolerance)) {
-        const int room = kMaxSelectorItems - ui.ComboItemCount(ComboBoxId::组合框2);
-        for (int page = 1; page <= std::min(pageCount, room); ++page)
-            ui.AddComboItem(ComboBoxId::组合框2, IntToText(page));
-    }
+    // Only a load of page 1 offers the page numbers; the empty selector reads as 0.
+    if (!(selectorValue - 1 > kPageFillTolerance))
+        OfferPageNumbers(ui, pageCount);
 
     ui.DeleteAllRows();
-    const int matchCount = g_regex->MatchCount();
-    for (int match = 1; match <= matchCount; ++match) {
-        const int row = ui.InsertRow();
-        for (int column = 1; column <= kListColumns; ++column)
-            ui.SetCellText(row, column, g_regex->SubMatchText(match, column));
-        // The window has been closed: nothing is left to fill.
-        if (!ui.ProcessPendingEvents())
-            return;
-    }
+    // The window has been closed: nothing is left to fill.
+    if (!AppendRows(ui))
+        return;
 
     if (ui.ComboItemCount(ComboBoxId::组合框2) > 1)
         ui.SetButtonCaption(Texts().jumpCaption);

@@ -7,13 +7,14 @@
 namespace kinovra {
 
 // One title block of a list page, three lines joined by CR LF: the opening tag, the item, the
-// closing tag. Groups: the title's link, its name, its category, its update time.
+// closing tag. Groups 1 to 4: the title's link, its name, its category, its update time, which
+// fill the list's columns kLinkColumn to kUpdateTimeColumn.
 extern const Text kListRowPattern;
 
 // Page 1 offers its page numbers while the selector's value is 1 or less, within this margin.
 inline constexpr double kPageFillTolerance = 0.0000001;
 
-// A larger page count is not a catalogue's: such a page offers no page numbers at all.
+// A larger page count is not a real catalog's: such a page offers no page numbers at all.
 inline constexpr int kMaxPageCount = 100000;
 
 // The page selector never holds more items than this: once it is full, loads of page 1 append
@@ -30,9 +31,11 @@ Text ListPageAddress(const Text& baseAddress, const Text& selectorText);
 int ListPageCount(const Text& pageText);
 
 // The page button's handler: loads the list page that the page selector names into the report
-// list, and offers page 1's page numbers in the selector (as many as still fit below
-// kMaxSelectorItems). A click while a load runs is ignored.
-// siteBaseCipher is the enciphered base address of the catalogue site.
+// list, one row per match of kListRowPattern in page order (the list is emptied first, whatever
+// the download gave), and offers page 1's page numbers in the selector (as many as still fit
+// below kMaxSelectorItems). The button's caption becomes "跳转" once the selector holds more than
+// one item. A click while a load runs is ignored; a window closed during the fill ends the run.
+// siteBaseCipher is the enciphered base address of the catalog site. Uses g_regex.
 void LoadListPage(WindowControls& ui, const Text& siteBaseCipher = kSiteBaseCipher);
 
 } // namespace kinovra

@@ -50,8 +50,6 @@ const TitleTexts& Texts()
     return texts;
 }
 
-constexpr int kLinkColumn = 1;
-
 // The longest beginning of text that is at most maxBytes long and ends on a character boundary
 // (a byte of 0x80 or above begins a double-byte character).
 Text FirstBytes(const Text& text, int maxBytes)

@@ -10,9 +10,20 @@ enum class ComboBoxId
     组合框2,
 };
 
-// The operations on the main window's controls that the catalogue handlers use. Rows and columns
-// are 0-based; texts are code page 936. Once the window has been closed every operation does
-// nothing and gives the empty value of its result.
+// The columns of the report list 超级列表框1, numbered from 0 like its rows. Column 0 is a
+// zero-width spacer that stays empty; the others hold a title's fields, as LoadListPage fills
+// them and ShowTitleDetails reads its link.
+inline constexpr int kSpacerColumn = 0;
+inline constexpr int kLinkColumn = 1;
+inline constexpr int kNameColumn = 2;
+inline constexpr int kCategoryColumn = 3;
+inline constexpr int kUpdateTimeColumn = 4;
+inline constexpr int kListColumnCount = 5;
+
+// The operations on the main window's controls that the catalog handlers use. Rows and columns
+// are 0-based; texts are code page 936, and every text given back is the caller's own copy.
+// Once the window has been closed every operation does nothing and gives the empty value of its
+// result.
 class WindowControls
 {
 public:
@@ -24,8 +35,10 @@ public:
     virtual int AddComboItem(ComboBoxId combo, const Text& text) = 0;
     virtual int ComboItemCount(ComboBoxId combo) = 0;
 
-    // The content box 编辑框2, lines separated by CR LF.
+    // The content box 编辑框2's whole text, the user's edits included; lines are separated by
+    // CR LF, whatever line ends the text was set with.
     virtual Text EditText() = 0;
+    // Replaces the content box's whole text.
     virtual void SetEditText(const Text& text) = 0;
 
     // The caption of the page button 按钮5.

@@ -220,6 +220,25 @@ void CheckRow(RegexMatcher& matcher, int index, const OracleMatch& expected,
     }
 }
 
+// A costly page: whatever rows the bounded run found are real ones, in page order.
+void CheckRowsAreReal(RegexMatcher& matcher, const ListPatternOracle& oracle,
+    std::u16string_view units, const Text& page, const std::vector<std::size_t>& byteAt)
+{
+    std::size_t behind = 0;
+    for (int i = 1; i <= matcher.MatchCount(); ++i) {
+        int position = 0;
+        matcher.MatchText(i, &position);
+        Check(position >= 0, "a row lies in the page");
+        std::size_t unit = 0;
+        while (byteAt[unit] < static_cast<std::size_t>(position))
+            ++unit;
+        const std::optional<OracleMatch> match = oracle.MatchAt(unit);
+        Check(match.has_value() && unit >= behind, "a row is a match, behind the previous row");
+        CheckRow(matcher, i, *match, units, page, byteAt);
+        behind = match->whole.end;
+    }
+}
+
 void CheckListRows(const Text& page)
 {
     const std::u16string units = GbkToUtf16(page);
@@ -251,20 +270,7 @@ void CheckListRows(const Text& page)
             CheckRow(matcher, i, all[static_cast<std::size_t>(i) - 1], units, page, byteAt);
         return;
     }
-    // A costly page: whatever rows the bounded run found are real ones, in page order.
-    std::size_t behind = 0;
-    for (int i = 1; i <= count; ++i) {
-        int position = 0;
-        matcher.MatchText(i, &position);
-        Check(position >= 0, "a row lies in the page");
-        std::size_t unit = 0;
-        while (byteAt[unit] < static_cast<std::size_t>(position))
-            ++unit;
-        const std::optional<OracleMatch> match = oracle.MatchAt(unit);
-        Check(match.has_value() && unit >= behind, "a row is a match, behind the previous row");
-        CheckRow(matcher, i, *match, units, page, byteAt);
-        behind = match->whole.end;
-    }
+    CheckRowsAreReal(matcher, oracle, units, page, byteAt);
 }
 
 void CheckPageCount(const Text& page)

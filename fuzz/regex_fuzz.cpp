@@ -114,6 +114,37 @@ bool SameText(std::string_view a, std::string_view b, bool ignoreCase)
     return a.size() == b.size() && reference::OccursAt(a, 0, b, ignoreCase);
 }
 
+// The groups of match index (and one past them on either side), against the service's match
+// when it is comparable and the byte where that match begins when it is known (else -1).
+void CheckGroupReads(RegexMatcher& matcher, int index, const std::optional<Match>& match,
+    int matchByte, const Text& subject, bool ignoreCase)
+{
+    const int groups = matcher.SubMatchCount();
+    for (int group = 0; group <= groups + 1; ++group) {
+        int position = 0;
+        const Text groupText = matcher.SubMatchText(index, group, &position);
+        if (group < 1 || group > groups) {
+            Check(groupText.empty() && position == -1, "a group outside the pattern is empty");
+            continue;
+        }
+        Check(position >= -2, "a position is an offset, or -2");
+        if (position >= 0)
+            Check(SameText(TextMid(subject, position + 1, groupText.length()).bytes(),
+                      groupText.bytes(), ignoreCase),
+                "a group's position holds its text");
+        if (match)
+            Check(groupText == Utf16ToGbk(match->SubMatch(group - 1)), "a group's text");
+        if (matchByte >= 0) {
+            const int expected = groupText.empty()
+                ? matchByte
+                : reference::Find(subject.bytes(), groupText.bytes(), matchByte + 1, ignoreCase)
+                    - 1;
+            Check(position == expected,
+                "a group's position is its text's first place from the match's start on");
+        }
+    }
+}
+
 void CheckReads(RegexMatcher& matcher, const ServiceRun& run, const Text& subject, Options options)
 {
     const int count = matcher.MatchCount();
@@ -148,28 +179,7 @@ void CheckReads(RegexMatcher& matcher, const ServiceRun& run, const Text& subjec
                             .length();
             Check(position == matchByte, "a match's position is the byte where it begins");
         }
-        for (int group = 0; group <= groups + 1; ++group) {
-            const Text groupText = matcher.SubMatchText(i, group, &position);
-            if (group < 1 || group > groups) {
-                Check(groupText.empty() && position == -1, "a group outside the pattern is empty");
-                continue;
-            }
-            Check(position >= -2, "a position is an offset, or -2");
-            if (position >= 0)
-                Check(SameText(TextMid(subject, position + 1, groupText.length()).bytes(),
-                          groupText.bytes(), ignoreCase),
-                    "a group's position holds its text");
-            if (match)
-                Check(groupText == Utf16ToGbk(match->SubMatch(group - 1)), "a group's text");
-            if (matchByte >= 0) {
-                const int expected = groupText.empty()
-                    ? matchByte
-                    : reference::Find(subject.bytes(), groupText.bytes(), matchByte + 1, ignoreCase)
-                        - 1;
-                Check(position == expected,
-                    "a group's position is its text's first place from the match's start on");
-            }
-        }
+        CheckGroupReads(matcher, i, match, matchByte, subject, ignoreCase);
     }
 }
 

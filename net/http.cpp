@@ -29,7 +29,7 @@ namespace {
 
 // A worker that outlives a finite wait may still be making g_http while a newer one looks at it,
 // or while the shutdown releases it.
-std::mutex g_httpMutex;
+std::mutex g_http_mutex;
 
 // One call's own copy of its request and its result, shared by the caller and the worker, so a
 // worker that outlives its caller's wait never touches a newer call.
@@ -48,7 +48,7 @@ struct HttpCall
 
 std::shared_ptr<HttpService> RequestService()
 {
-    std::lock_guard lock(g_httpMutex);
+    std::lock_guard lock(g_http_mutex);
     if (!g_http)
         g_http = HttpService::Make();
     return g_http;
@@ -109,6 +109,39 @@ void HttpWorker(const std::shared_ptr<HttpCall>& call) noexcept
     LeaveHttpWorker();
 }
 
+// The worker of call, counted as one until it has left libcurl; a thread that is not joinable
+// when the library has been ended or no thread can be started.
+std::thread StartWorker(const std::shared_ptr<HttpCall>& call)
+{
+    if (!EnterHttpWorker())
+        return {};
+    try {
+        return std::thread(HttpWorker, call);
+    } catch (const std::system_error&) {
+        LeaveHttpWorker();
+        return {};
+    }
+}
+
+// Waits for the worker as the caller's wait allows, running the wait hooks; its body, or the
+// empty text when the wait runs out first.
+Text AwaitResult(std::thread& worker, HttpCall& call)
+{
+    const HttpWaitHooks hooks = CurrentWaitHooks();
+    const bool finished = WaitForWorker(call.end, g_http_wait, hooks);
+    if (hooks.done)
+        hooks.done();
+    if (!finished) {
+        // A late worker ends by itself, still counted until it has left libcurl; its body
+        // belongs to a call that has already given up.
+        worker.detach();
+        return {};
+    }
+    worker.join();
+    // The worker has ended, so nothing else holds the result any more.
+    return std::move(call.result);
+}
+
 } // namespace
 
 Text HttpRequest(const Text& url, const Text& method, const Text& body, int timeout)
@@ -126,36 +159,9 @@ Text HttpRequest(const Text& url, const Text& method, const Text& body, int time
     // start also cancels it.
     call->generation = CurrentHttpGeneration();
 
-    std::thread worker;
-    if (EnterHttpWorker()) {
-        try {
-            worker = std::thread(HttpWorker, call);
-        } catch (const std::system_error&) {
-            LeaveHttpWorker();
-        }
-    }
-    if (!worker.joinable()) {
-        g_http_thread = {};
-        g_http_result = Text();
-        return {};
-    }
+    std::thread worker = StartWorker(call);
     g_http_thread = worker.get_id();
-
-    const HttpWaitHooks hooks = CurrentWaitHooks();
-    const bool finished = WaitForWorker(call->end, g_http_wait, hooks);
-    if (hooks.done)
-        hooks.done();
-
-    if (finished) {
-        worker.join();
-        // The worker has ended, so nothing else holds the result any more.
-        g_http_result = std::move(call->result);
-    } else {
-        // A late worker ends by itself, still counted until it has left libcurl; its body
-        // belongs to a call that has already given up.
-        worker.detach();
-        g_http_result = Text();
-    }
+    g_http_result = worker.joinable() ? AwaitResult(worker, *call) : Text();
     return g_http_result;
 }
 
@@ -169,7 +175,7 @@ void ReleaseHttpGlobals()
     // clean-up, and a failure inside that clean-up cannot find the lock taken.
     std::shared_ptr<HttpService> service;
     {
-        std::lock_guard lock(g_httpMutex);
+        std::lock_guard lock(g_http_mutex);
         service = std::move(g_http);
     }
     service.reset();

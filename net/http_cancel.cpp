@@ -16,7 +16,7 @@ std::atomic<HttpGeneration> g_generation{ 0 };
 
 // Guards the list of transfers to wake and orders the move to a new generation against their
 // registration.
-std::mutex g_wakeMutex;
+std::mutex g_wake_mutex;
 std::vector<void*> g_wakes;
 
 } // namespace
@@ -34,19 +34,19 @@ bool HttpCancelled(HttpGeneration generation)
 HttpCancelWake::HttpCancelWake(void* multi)
     : multi_(multi)
 {
-    std::lock_guard lock(g_wakeMutex);
+    std::lock_guard lock(g_wake_mutex);
     g_wakes.push_back(multi_);
 }
 
 HttpCancelWake::~HttpCancelWake()
 {
-    std::lock_guard lock(g_wakeMutex);
+    std::lock_guard lock(g_wake_mutex);
     g_wakes.erase(std::find(g_wakes.begin(), g_wakes.end(), multi_));
 }
 
 void CancelHttpRequests()
 {
-    std::lock_guard lock(g_wakeMutex);
+    std::lock_guard lock(g_wake_mutex);
     ++g_generation;
     // Wakes the transfer's curl_multi_poll at once, or its next one if it is not waiting yet;
     // safe from any thread while the handle lives, which the lock ensures.

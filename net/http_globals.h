@@ -19,7 +19,8 @@ extern Text g_http_method;
 extern Text g_http_body;
 // Milliseconds the caller waits for the worker; kInfiniteWait for no limit.
 extern std::uint32_t g_http_wait;
-// The worker of the call in progress (or of the last call).
+// The worker of the call in progress (or of the last call); the default id when no worker could
+// be started.
 extern std::thread::id g_http_thread;
 // The result of the last call: its body, or the empty text when it failed or its wait ran out.
 extern Text g_http_result;

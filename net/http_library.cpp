@@ -17,14 +17,14 @@ namespace {
 
 enum class LibraryState
 {
-    NotStarted,
-    Started,
-    Ended
+    kNotStarted,
+    kStarted,
+    kEnded
 };
 
-std::mutex g_libraryMutex;
-std::condition_variable g_workersLeft;
-LibraryState g_libraryState = LibraryState::NotStarted;
+std::mutex g_library_mutex;
+std::condition_variable g_workers_left;
+LibraryState g_library_state = LibraryState::kNotStarted;
 int g_workers = 0;
 
 void FreeMemory(void* memory)
@@ -36,8 +36,8 @@ void FreeMemory(void* memory)
 
 bool EnterHttpWorker()
 {
-    std::lock_guard lock(g_libraryMutex);
-    if (g_libraryState == LibraryState::Ended)
+    std::lock_guard lock(g_library_mutex);
+    if (g_library_state == LibraryState::kEnded)
         return false;
     ++g_workers;
     return true;
@@ -47,38 +47,38 @@ void LeaveHttpWorker()
 {
     // Notified under the lock: once EndHttpLibrary sees no worker left, the program may end and
     // destroy the condition variable, so no worker may still be inside it.
-    std::lock_guard lock(g_libraryMutex);
+    std::lock_guard lock(g_library_mutex);
     --g_workers;
-    g_workersLeft.notify_all();
+    g_workers_left.notify_all();
 }
 
 void StartHttpLibrary()
 {
-    std::lock_guard lock(g_libraryMutex);
-    if (g_libraryState == LibraryState::Started)
+    std::lock_guard lock(g_library_mutex);
+    if (g_library_state == LibraryState::kStarted)
         return;
     // Every allocation libcurl makes goes through these, so memory that runs out inside libcurl
     // ends the program the way it does in our code instead of surfacing as an error code.
     curl_global_init_mem(CURL_GLOBAL_DEFAULT, AllocateOrFail, FreeMemory, ReallocateOrFail,
         DuplicateOrFail, ZeroAllocateOrFail);
-    g_libraryState = LibraryState::Started;
+    g_library_state = LibraryState::kStarted;
 }
 
 void EndHttpLibrary()
 {
     bool started = false;
     {
-        std::lock_guard lock(g_libraryMutex);
-        if (g_libraryState == LibraryState::Ended)
+        std::lock_guard lock(g_library_mutex);
+        if (g_library_state == LibraryState::kEnded)
             return;
-        started = g_libraryState == LibraryState::Started;
-        g_libraryState = LibraryState::Ended;
+        started = g_library_state == LibraryState::kStarted;
+        g_library_state = LibraryState::kEnded;
     }
     // No worker can start from here on; those still running are cancelled and end at once.
     CancelHttpRequests();
     {
-        std::unique_lock lock(g_libraryMutex);
-        g_workersLeft.wait(lock, [] { return g_workers == 0; });
+        std::unique_lock lock(g_library_mutex);
+        g_workers_left.wait(lock, [] { return g_workers == 0; });
     }
     // With no worker left, nothing else holds or makes the request object; its handle has to go
     // while libcurl is still up.

@@ -139,16 +139,21 @@ std::shared_ptr<HttpService> HttpService::Make()
     Client& c = *client;
     c.Set(CURLOPT_PROTOCOLS_STR, "http,https");
     c.Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects are followed, a few at most, so that a redirect loop fails instead of running on.
     c.Set(CURLOPT_FOLLOWLOCATION, 1L);
     c.Set(CURLOPT_MAXREDIRS, 5L);
+    // "" offers every content encoding libcurl can undo; the body is handed on decoded.
     c.Set(CURLOPT_ACCEPT_ENCODING, "");
     c.Set(CURLOPT_SSL_VERIFYPEER, 1L);
     c.Set(CURLOPT_SSL_VERIFYHOST, 2L);
+    // An empty file name starts the cookie engine without reading any file.
     c.Set(CURLOPT_COOKIEFILE, "");
     c.Set(CURLOPT_USERAGENT, "Kinovra/" KINOVRA_VERSION);
     // The program reads no environment, so no proxy comes from http_proxy and its kin.
     c.Set(CURLOPT_PROXY, "");
+    // libcurl would otherwise time name lookups out with SIGALRM, which threads make unsafe.
     c.Set(CURLOPT_NOSIGNAL, 1L);
+    // With LOW_SPEED_TIME, set per request: slower than 1 byte/s for that long is a stall.
     c.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     c.Set(CURLOPT_WRITEFUNCTION, &Client::Collect);
     c.Set(CURLOPT_WRITEDATA, static_cast<void*>(&c));
@@ -167,8 +172,10 @@ void HttpService::Open(const Text& method, const Text& url)
 {
     Client& c = *client_;
     c.broken = false;
+    // The handle lets go of the header list before the list is freed.
     c.Set(CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     c.headers.reset();
+    // A new string, not clear(): the last body's memory goes now, not at the next body.
     c.body = std::string();
     c.post = method.str() == "POST";
 

@@ -24,8 +24,8 @@ public:
 
     [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
 
-    // Starts a request; method is "GET" or "POST". Drops the previous request's headers and body.
-    // The limits in force now apply to this request.
+    // Starts a request: a POST when method is exactly "POST", else a GET. Drops the previous
+    // request's headers and body. The limits in force now apply to this request.
     void Open(const Text& method, const Text& url);
     void SetRequestHeader(const Text& name, const Text& value);
     // Performs the request, posting body when it was opened as a POST (a GET sends none). Returns

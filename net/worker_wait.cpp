@@ -18,7 +18,7 @@ namespace {
 // window repaints smoothly, long enough that waiting costs next to nothing.
 constexpr std::chrono::milliseconds kHookSlice{ 15 };
 
-std::mutex g_hooksMutex;
+std::mutex g_hooks_mutex;
 HttpWaitHooks g_hooks;
 
 } // namespace
@@ -63,13 +63,13 @@ bool WaitForWorker(WorkerEnd& end, std::uint32_t wait, const HttpWaitHooks& hook
 
 HttpWaitHooks CurrentWaitHooks()
 {
-    std::lock_guard lock(g_hooksMutex);
+    std::lock_guard lock(g_hooks_mutex);
     return g_hooks;
 }
 
 void SetHttpWaitHooks(HttpWaitHooks hooks)
 {
-    std::lock_guard lock(g_hooksMutex);
+    std::lock_guard lock(g_hooks_mutex);
     g_hooks = std::move(hooks);
 }
 

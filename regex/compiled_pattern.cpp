@@ -93,6 +93,24 @@ template <typename Unit> int CaptureCount(const typename pcre2::Api<Unit>::Code*
     return static_cast<int>(count);
 }
 
+// The pattern with a callout first in every attempt, JIT where it can; null when it does not
+// compile. Wrapped, a pattern that compiles on its own matches exactly what it did. The few that
+// cannot be wrapped (a leading (*VERB), an unended \Q or comment) get a callout before every item
+// instead, the first of which comes first in every attempt.
+template <typename Unit>
+pcre2::Code<Unit> CompileTracked(std::basic_string_view<Unit> pattern, std::uint32_t options,
+    int groupCount, typename pcre2::Api<Unit>::CompileContext* context)
+{
+    std::basic_string<Unit> wrapped = Widen<Unit>(kTrackerOpen);
+    wrapped.append(pattern).append(Widen<Unit>(kTrackerClose));
+    pcre2::Code<Unit> tracked = CompileCode<Unit>(wrapped, options, context);
+    if (!tracked || CaptureCount<Unit>(tracked.get()) != groupCount)
+        tracked = CompileCode(pattern, options | PCRE2_AUTO_CALLOUT, context);
+    if (tracked)
+        pcre2::Api<Unit>::JitCompile(tracked.get(), PCRE2_JIT_COMPLETE);
+    return tracked;
+}
+
 std::uint64_t Budget(const WorkBounds& bounds, std::size_t units)
 {
     const std::uint64_t perUnit = bounds.budgetPerUnit * units;
@@ -186,47 +204,28 @@ public:
     {
         MatchSpans spans;
         spans.groupCount = pattern_.groupCount_;
-        // Room for the most matches the subject can hold: memory the run does not fill is never
-        // touched, and the offsets are never copied or left behind in a smaller block as they
-        // grow.
-        const std::size_t perMatch = 2 * (static_cast<std::size_t>(spans.groupCount) + 1);
-        const std::size_t most = global ? subject_.size() / pattern_.minLength_ + 1 : 1;
-        spans.offsets.reserve(std::min(most, kMostReserved / perMatch) * perMatch);
+        ReserveOffsets(spans, global);
         int limitHits = 0;
         std::size_t offset = 0;
         while (offset <= subject_.size()) {
             Outcome outcome = SearchFrom(offset);
-            if (outcome == Outcome::LimitHit) {
-                if (++limitHits >= bounds_.maxLimitHits) {
-                    spans.end = RunEnd::LimitHits;
-                    break;
-                }
-                outcome = Outcome::NoMatchThere;
-            }
-            if (outcome == Outcome::NoMatchThere) {
+            // A starting point over the match limit is skipped, up to the last the bounds allow.
+            if (outcome == Outcome::kLimitHit && ++limitHits < bounds_.maxLimitHits)
+                outcome = Outcome::kNoMatchThere;
+            if (outcome == Outcome::kNoMatchThere) {
                 offset = NextCharacter(subject_, start_);
                 continue;
             }
-            if (outcome != Outcome::Matched) {
-                spans.end = outcome == Outcome::OutOfWork ? RunEnd::Budget
-                    : outcome == Outcome::Failed          ? RunEnd::EngineError
-                                                          : RunEnd::Complete;
+            if (outcome != Outcome::kMatched) {
+                spans.end = EndOf(outcome);
                 break;
             }
-            const PCRE2_SIZE* ovector = Api::GetOvectorPointer(matchData_.get());
-            const std::size_t first = spans.offsets.size();
-            spans.offsets.resize(first + perMatch);
-            std::uint32_t* offsets = spans.offsets.data() + first;
-            for (std::size_t i = 0; i < perMatch; ++i)
-                offsets[i] = ovector[i] == PCRE2_UNSET ? MatchSpans::kUnset
-                                                       : static_cast<std::uint32_t>(ovector[i]);
-            // The match began with the leading literal the code was run behind.
-            offsets[0] = static_cast<std::uint32_t>(ovector[0] - pattern_.skip_);
+            const std::uint32_t* match = AppendMatch(spans);
             if (!global)
                 break;
             // After an empty match the next search starts one character on.
-            offset = offsets[1] > offsets[0] ? CharacterBoundary(subject_, offsets[1])
-                                             : NextCharacter(subject_, offsets[1]);
+            offset = match[1] > match[0] ? CharacterBoundary(subject_, match[1])
+                                         : NextCharacter(subject_, match[1]);
         }
         spans.work = work_.Spent();
         return spans;
@@ -235,14 +234,14 @@ public:
 private:
     enum class Outcome
     {
-        Matched,
+        kMatched,
         // No match begins at start_, and the search goes on after it.
-        NoMatchThere,
+        kNoMatchThere,
         // start_ needs more than the match limit.
-        LimitHit,
-        NoMoreMatches,
-        OutOfWork,
-        Failed,
+        kLimitHit,
+        kNoMoreMatches,
+        kOutOfWork,
+        kFailed,
     };
 
     // Finds the next starting point at or after offset, start_, and searches from it.
@@ -251,7 +250,7 @@ private:
         if constexpr (std::is_same_v<Unit, char>) {
             start_ = pattern_.lead_->Find(subject_, offset);
             if (start_ == std::string_view::npos)
-                return Outcome::NoMoreMatches;
+                return Outcome::kNoMoreMatches;
             return SearchAt(start_ + pattern_.skip_, firstLimit_);
         } else {
             // The first search goes over every starting point from offset with the first limit;
@@ -259,16 +258,16 @@ private:
             tracker_.start = kNoStart;
             const int result = Match(pattern_.tracked_.get(), offset, first_.get());
             if (result >= 0)
-                return Outcome::Matched;
+                return Outcome::kMatched;
             if (tracker_.outOfWork)
-                return Outcome::OutOfWork;
+                return Outcome::kOutOfWork;
             if (result == PCRE2_ERROR_NOMATCH)
-                return Outcome::NoMoreMatches;
+                return Outcome::kNoMoreMatches;
             if (!IsStartLimit(result))
-                return Outcome::Failed;
+                return Outcome::kFailed;
             start_ = tracker_.start == kNoStart ? offset : tracker_.start;
             if (firstLimit_ >= bounds_.matchLimit)
-                return Outcome::LimitHit;
+                return Outcome::kLimitHit;
             return SearchAt(start_, 2ULL * firstLimit_);
         }
     }
@@ -280,7 +279,7 @@ private:
         for (;;) {
             limit = std::min<std::uint64_t>(limit, bounds_.matchLimit);
             if (!work_.Charge(limit))
-                return Outcome::OutOfWork;
+                return Outcome::kOutOfWork;
             Api::SetMatchLimit(again_.get(), static_cast<std::uint32_t>(limit));
             Api::SetOffsetLimit(again_.get(), start);
             // JIT code called directly skips pcre2_match's checks, the UTF check among them, so
@@ -290,14 +289,14 @@ private:
                     matchData_.get(), again_.get())
                 : Match(pattern_.single_.get(), start, again_.get());
             if (result >= 0)
-                return Outcome::Matched;
+                return Outcome::kMatched;
             if (result == PCRE2_ERROR_NOMATCH)
-                return Outcome::NoMatchThere;
+                return Outcome::kNoMatchThere;
             if (result == PCRE2_ERROR_MATCHLIMIT && limit < bounds_.matchLimit) {
                 limit *= 2;
                 continue;
             }
-            return IsStartLimit(result) ? Outcome::LimitHit : Outcome::Failed;
+            return IsStartLimit(result) ? Outcome::kLimitHit : Outcome::kFailed;
         }
     }
 
@@ -310,6 +309,51 @@ private:
         // rest of it at every search.
         options_ = PCRE2_NO_UTF_CHECK;
         return result;
+    }
+
+    // Room for the most matches the subject can hold: memory the run does not fill is never
+    // touched, and the offsets are never copied or left behind in a smaller block as they grow.
+    void ReserveOffsets(MatchSpans& spans, bool global) const
+    {
+        const std::size_t perMatch = PerMatch(spans);
+        const std::size_t most = global ? subject_.size() / pattern_.minLength_ + 1 : 1;
+        spans.offsets.reserve(std::min(most, kMostReserved / perMatch) * perMatch);
+    }
+
+    // Appends the offsets of the match just found; the appended offsets.
+    const std::uint32_t* AppendMatch(MatchSpans& spans) const
+    {
+        const PCRE2_SIZE* ovector = Api::GetOvectorPointer(matchData_.get());
+        const std::size_t perMatch = PerMatch(spans);
+        const std::size_t first = spans.offsets.size();
+        spans.offsets.resize(first + perMatch);
+        std::uint32_t* offsets = spans.offsets.data() + first;
+        for (std::size_t i = 0; i < perMatch; ++i)
+            offsets[i] = ovector[i] == PCRE2_UNSET ? MatchSpans::kUnset
+                                                   : static_cast<std::uint32_t>(ovector[i]);
+        // The match began with the leading literal the code was run behind.
+        offsets[0] = static_cast<std::uint32_t>(ovector[0] - pattern_.skip_);
+        return offsets;
+    }
+
+    static std::size_t PerMatch(const MatchSpans& spans)
+    {
+        return 2 * (static_cast<std::size_t>(spans.groupCount) + 1);
+    }
+
+    // Why a run ends with an outcome other than a match or a place to go on from.
+    static RunEnd EndOf(Outcome outcome)
+    {
+        switch (outcome) {
+        case Outcome::kLimitHit:
+            return RunEnd::LimitHits;
+        case Outcome::kOutOfWork:
+            return RunEnd::Budget;
+        case Outcome::kFailed:
+            return RunEnd::EngineError;
+        default:
+            return RunEnd::Complete;
+        }
     }
 
     static constexpr Unit kEmpty[1] = {};
@@ -363,18 +407,9 @@ std::unique_ptr<const CompiledPattern<Unit>> CompiledPattern<Unit>::Compile(
     compiled->singleJitted_ = Api::JitCompile(compiled->single_.get(), PCRE2_JIT_COMPLETE) == 0;
 
     if constexpr (std::is_same_v<Unit, char16_t>) {
-        // Wrapped, a pattern that compiles on its own matches exactly what it did. The few that
-        // cannot be wrapped (a leading (*VERB), an unended \Q or comment) get a callout before
-        // every item instead, the first of which comes first in every attempt.
-        std::basic_string<Unit> wrapped = Widen<Unit>(kTrackerOpen);
-        wrapped.append(pattern).append(Widen<Unit>(kTrackerClose));
-        compiled->tracked_ = CompileCode<Unit>(wrapped, options, context.get());
-        if (!compiled->tracked_
-            || CaptureCount<Unit>(compiled->tracked_.get()) != compiled->groupCount_)
-            compiled->tracked_ = CompileCode(pattern, options | PCRE2_AUTO_CALLOUT, context.get());
+        compiled->tracked_ = CompileTracked(pattern, options, compiled->groupCount_, context.get());
         if (!compiled->tracked_)
             return nullptr;
-        Api::JitCompile(compiled->tracked_.get(), PCRE2_JIT_COMPLETE);
     }
     return compiled;
 }

@@ -38,7 +38,8 @@ struct WorkBounds
 inline constexpr std::uint32_t kFirstLimit = 64;
 // A valid list block takes one step per byte of its fields (per character on the UTF-16 engine)
 // and about 50 more: a block whose four fields hold up to 1,048,560 bytes between them is still
-// found. A search to this limit takes a few milliseconds.
+// found. What searches to this limit cost in time is measured by regex_bench
+// (BM_NearLimitBlocksThenRows).
 inline constexpr std::uint32_t kMatchLimit = 1U << 20;
 // Two such starting points are skipped and the third ends the run: a page with more is not worth
 // what each costs.
@@ -49,8 +50,8 @@ inline constexpr std::uint64_t kBudgetBase = 64ULL * kMatchLimit;
 // A block is charged less than 4 times the steps it takes (each search again doubles the limit)
 // and at least 190 bytes long, so a page of valid list blocks is charged under 4 steps per byte
 // however long its fields are (real pages about 0.3): every such page up to 64 MiB is read to its
-// end. A 64 MiB page that spends the whole budget, some 335 million steps, takes about half a
-// second here on the byte engine, about a second on the UTF-16 one.
+// end. What a 64 MiB page that spends the whole budget (some 335 million steps) costs in time is
+// measured by regex_bench (BM_HostilePage/0).
 inline constexpr std::uint64_t kBudgetPerUnit = 4;
 
 inline constexpr WorkBounds kWorkBounds{ kFirstLimit, kMatchLimit, kMaxLimitHits, kBudgetBase,

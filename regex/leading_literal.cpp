@@ -29,8 +29,6 @@ constexpr char kFoldBit = 0x20;
 
 LeadingLiteral::LeadingLiteral(std::string_view literal, bool ignoreCase)
     : size_(literal.size())
-    , anchor_(0)
-    , anchorByte_(0)
 {
     int rarest = 0;
     for (std::size_t i = 0; i < literal.size(); ++i) {

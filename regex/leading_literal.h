@@ -22,8 +22,8 @@ private:
     bool OccursAt(const char* at) const;
 
     std::size_t size_;
-    std::size_t anchor_;
-    char anchorByte_;
+    std::size_t anchor_ = 0;
+    char anchorByte_ = 0;
     // The literal a word (8 bytes) at a time, folded to lower case where it has a letter and
     // folding is asked for, and per word the bit that folding sets at those places; the last word
     // padded with zeros on both.

@@ -47,7 +47,8 @@ public:
     std::u16string_view Value() const;
     // Where the match begins, in UTF-16 units from the start of the subject.
     std::size_t FirstIndex() const;
-    // The capture groups, numbered from 0; a group that took no part gives the empty text.
+    // The capture groups, numbered from 0; a group that took no part, and a number outside 0 to
+    // SubMatchCount() - 1, give the empty text.
     int SubMatchCount() const;
     std::u16string_view SubMatch(int group) const;
 

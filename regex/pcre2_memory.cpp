@@ -9,14 +9,14 @@
 namespace kinovra {
 namespace {
 
-std::atomic<std::size_t> g_failAbove{ SIZE_MAX };
+std::atomic<std::size_t> g_fail_above{ SIZE_MAX };
 
 } // namespace
 
 void* pcre2::Allocate(std::size_t bytes, void*)
 {
-    std::size_t above = g_failAbove.load(std::memory_order_relaxed);
-    if (bytes > above && g_failAbove.compare_exchange_strong(above, SIZE_MAX))
+    std::size_t above = g_fail_above.load(std::memory_order_relaxed);
+    if (bytes > above && g_fail_above.compare_exchange_strong(above, SIZE_MAX))
         AllocationFailure(bytes);
     return AllocateOrFail(bytes);
 }
@@ -28,7 +28,7 @@ void pcre2::Free(void* memory, void*)
 
 void detail::FailNextRegexAllocationAbove(std::size_t bytes)
 {
-    g_failAbove = bytes;
+    g_fail_above = bytes;
 }
 
 } // namespace kinovra

@@ -11,8 +11,10 @@ namespace kinovra {
 class RegexService;
 struct MatchSpans;
 
-// One regular expression run over one subject. Indexes from callers are 1-based; every failure
-// yields the empty value of its result. Copies share the regex object and the match collection.
+// One regular expression run over one subject. Match and group indexes from callers are 1-based
+// (group 0 is no group); positions given back are 0-based byte offsets. Every failure yields the
+// empty value of its result. Copies share the regex object and the match collection; each keeps
+// a subject of its own.
 //
 // A run is bounded by the engine's work, never by time (see WorkBounds): a hostile subject ends
 // it early with the matches found before, and the same subject always gives the same matches. The
@@ -23,21 +25,29 @@ public:
     RegexMatcher() = default;
     RegexMatcher(const RegexMatcher&) = default;
     RegexMatcher& operator=(const RegexMatcher&) = default;
-    // Releases the regex object, then frees the subject, then releases the match collection, in
-    // the order callers of the class know. The collection holds nothing but offsets into the
-    // subject and reads nothing while it goes, so the subject may go first.
+    // Releases the regex object, then frees the subject, then releases the match collection: the
+    // class's fixed order, which the shutdown's release of g_regex keeps step by step. Freeing the
+    // subject before the collection is sound only because the collection holds offsets into the
+    // subject and never a pointer: one that pointed into it would dangle while it is released.
     ~RegexMatcher();
 
-    // True when the pattern compiles: a run that finds nothing, or that a bound ends early, is
-    // still a run. The matcher keeps its own copy of the subject and, per match, the byte offsets
-    // of the match and its groups (8 bytes each).
+    // Runs pattern over subject, letters without regard to case unless caseSensitive, "^" and
+    // "$" at every line when multiline, every non-overlapping match when global (else the
+    // first). True when the pattern compiles: a run that finds nothing, or that a bound ends
+    // early, is still a run. The matcher keeps its own copy of the subject and, per match, the
+    // byte offsets of the match and its groups (8 bytes each); the previous run's go.
     bool Create(const Text& pattern, const Text& subject, bool caseSensitive = false,
         bool multiline = true, bool global = true);
     // The same, taking the subject over as the matcher's own copy instead of copying it.
     bool Create(const Text& pattern, Text&& subject, bool caseSensitive = false,
         bool multiline = true, bool global = true);
+    // The last Create's pattern as it crossed to the service; empty before the first Create.
     Text GetPattern();
+    // The subject with the pattern's matches (every one when global, else the first) replaced by
+    // replacement, where $1 to $99, $&, $`, $' and $$ stand for what they do in ECMAScript. Empty
+    // before the first Create and when the pattern was rejected.
     Text Replace(const Text& replacement = {});
+    // 0 before the first Create and after a rejected pattern.
     int MatchCount();
     // Texts come back as they cross from the service: the subject's bytes, except that a piece
     // that is no code page 936 character comes back as '?'.
@@ -46,9 +56,11 @@ public:
     // returned text found from the byte where its match begins on (ignoring case as the match
     // did), so a group text that also occurs earlier within its match is found there; -2 when
     // there is none (a text with a '?' in place of unreadable bytes), -1 for an index that names
-    // no match or group. An empty text's position is its match's offset.
+    // no match or group. An empty text's position is its match's offset, also for a group that
+    // took no part in its match.
     Text MatchText(int index, int* position = nullptr);
     Text SubMatchText(int index, int group, int* position = nullptr);
+    // The pattern's group count when the last run found a match; 0 when it found none.
     int SubMatchCount();
 
 private:

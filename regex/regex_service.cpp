@@ -44,6 +44,7 @@ void RegexService::SetMultiline(bool on)
 
 void RegexService::SetGlobal(bool on)
 {
+    // A run's setting, not the compiled pattern's: nothing has to be compiled again.
     global_ = on;
 }
 

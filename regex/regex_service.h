@@ -36,15 +36,17 @@ public:
     void SetPattern(std::u16string pattern);
 
     // The matches in subject, left to right: every non-overlapping one when Global is on, else
-    // the first. Null when the pattern does not compile.
+    // the first; the collection keeps subject. Null when the pattern does not compile, and for a
+    // subject of 2^32 - 1 units or more (offsets are kept in 32 bits).
     std::shared_ptr<MatchCollection> Execute(std::u16string subject);
     // The matches Execute finds in the UTF-16 form of a code page 936 subject, each offset turned
     // into the byte of the subject where its character begins. Nullopt when the pattern does not
-    // compile. Patterns that find the same in the bytes themselves run over them directly.
+    // compile or the subject is too long, as for Execute. Patterns that find the same in the bytes
+    // themselves run over them directly.
     std::optional<MatchSpans> ExecuteGbk(const Text& subject);
     // subject with the matches that Execute would find replaced by replacement, in which $1 to
     // $99, $&, $`, $' and $$ stand for what they do in ECMAScript. Nullopt when the pattern does
-    // not compile.
+    // not compile or the subject is too long, as for Execute.
     std::optional<std::u16string> Replace(
         std::u16string_view subject, std::u16string_view replacement);
 

@@ -16,8 +16,8 @@ using detail::Cp936Table;
 
 enum class Encoding
 {
-    Utf8,
-    Cp936
+    kUtf8,
+    kCp936
 };
 
 constexpr char16_t kReplacement = u'\uFFFD';
@@ -26,9 +26,9 @@ std::optional<Encoding> CodePageEncoding(int codePage)
 {
     // Code page 0, the system's ANSI code page, is 936 here.
     if (codePage == 0 || codePage == 936)
-        return Encoding::Cp936;
+        return Encoding::kCp936;
     if (codePage == 65001)
-        return Encoding::Utf8;
+        return Encoding::kUtf8;
     return std::nullopt;
 }
 
@@ -154,13 +154,13 @@ std::size_t MoveAsciiRun(std::string_view bytes, std::size_t pos, char* out, std
 // ASCII byte as itself.
 template <typename Emit> void ForEachUnit(std::string_view bytes, Encoding encoding, Emit emit)
 {
-    const Cp936Table& table = Cp936Table::Get();
+    const Cp936Table& table = Cp936Table::Instance();
     for (std::size_t pos = 0; pos < bytes.size();) {
         for (const std::size_t end = AsciiRunEnd(bytes, pos); pos < end; ++pos)
             emit(static_cast<char16_t>(bytes[pos]));
         if (pos == bytes.size())
             break;
-        if (encoding == Encoding::Cp936) {
+        if (encoding == Encoding::kCp936) {
             const Cp936Table::Decoded decoded = table.Decode(bytes, pos);
             emit(decoded.unit);
             pos += decoded.length;
@@ -180,7 +180,7 @@ template <typename Emit> void ForEachUnit(std::string_view bytes, Encoding encod
 // Every unit alone: code page 936 holds no surrogate, so each one, paired or not, is a '?'.
 std::string EncodeCp936(std::u16string_view units)
 {
-    const Cp936Table& table = Cp936Table::Get();
+    const Cp936Table& table = Cp936Table::Instance();
     std::string out(2 * units.size(), '\0');
     std::size_t written = 0;
     for (const char16_t unit : units)
@@ -213,7 +213,7 @@ std::string EncodeUtf8(std::u16string_view units)
 Bytes DecodeToWide(const Text& text, int codePage, bool useCodePage)
 {
     const std::optional<Encoding> source =
-        useCodePage ? CodePageEncoding(codePage) : Encoding::Utf8;
+        useCodePage ? CodePageEncoding(codePage) : Encoding::kUtf8;
     if (!source || text.empty())
         return {};
     // A source byte gives at most one unit; a four-byte UTF-8 sequence gives two.
@@ -240,7 +240,7 @@ Text EncodeFromWide(const Bytes& wide, int codePage, bool useCodePage)
             break;
         units += unit;
     }
-    return Text{ *target == Encoding::Cp936 ? EncodeCp936(units) : EncodeUtf8(units) };
+    return Text{ *target == Encoding::kCp936 ? EncodeCp936(units) : EncodeUtf8(units) };
 }
 
 Text Utf8ToGbk(const Text& text)
@@ -256,7 +256,7 @@ Text Utf8ToGbk(Text&& text)
     // '?', a malformed piece at least one byte and one '?'), so what is written never overtakes
     // what is still to be read. Runs of ASCII stay where they are until a character before them
     // has shrunk.
-    const Cp936Table& table = Cp936Table::Get();
+    const Cp936Table& table = Cp936Table::Instance();
     std::string bytes = std::move(text).TakeBytes();
     const std::string_view in = bytes;
     char* const out = bytes.data();
@@ -285,7 +285,7 @@ std::u16string GbkToUtf16(const Text& text)
 {
     std::u16string units(text.bytes().size(), u'\0');
     std::size_t written = 0;
-    ForEachUnit(text.bytes(), Encoding::Cp936, [&](char16_t unit) { units[written++] = unit; });
+    ForEachUnit(text.bytes(), Encoding::kCp936, [&](char16_t unit) { units[written++] = unit; });
     units.resize(written);
     return units;
 }
@@ -299,7 +299,7 @@ std::string GbkToUtf8(const Text& text)
 {
     std::string out(3 * text.bytes().size(), '\0');
     std::size_t written = 0;
-    ForEachUnit(text.bytes(), Encoding::Cp936,
+    ForEachUnit(text.bytes(), Encoding::kCp936,
         [&](char16_t unit) { written += EncodeUtf8(unit, out.data() + written); });
     out.resize(written);
     return out;
@@ -311,7 +311,7 @@ Text CleanGbk(Text text)
     std::size_t pos = AsciiRunEnd(bytes, 0);
     if (pos == bytes.size())
         return text;
-    const Cp936Table& table = Cp936Table::Get();
+    const Cp936Table& table = Cp936Table::Instance();
     for (; pos < bytes.size(); pos = AsciiRunEnd(bytes, pos)) {
         const Cp936Table::Decoded decoded = table.Decode(bytes, pos);
         if (decoded.unit == kReplacement)

@@ -20,6 +20,8 @@ using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>
 IconvHandle OpenIconv(const char* target, const char* source)
 {
     iconv_t descriptor = iconv_open(target, source);
+    // iconv_open's failure value is the descriptor (iconv_t) -1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (descriptor == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
         return nullptr;
     return IconvHandle{ descriptor };
@@ -50,10 +52,10 @@ char16_t SingleUnit(std::string_view utf16)
 
 } // namespace
 
-// Asking iconv for each character once (some 90,000 short calls, a few milliseconds) makes
-// every later conversion a table lookup. Streaming through iconv instead costs microseconds at
-// each character it cannot convert, as it re-converts its internal buffer to find its place,
-// and a page full of such characters would then take seconds.
+// Asking iconv for each character once (some 90,000 short calls, once per process) makes every
+// later conversion a table lookup. Streaming a page through iconv instead would be slow exactly
+// on hostile pages: at each character it cannot convert it re-converts its internal buffer to
+// find its place, so a page full of such characters would cost many times its size.
 Cp936Table::Cp936Table()
     : pairs_((0xFF - kFirstLead) * kTrails, kReplacement)
     , encoded_(0x10000, 0)
@@ -95,7 +97,7 @@ Cp936Table::Cp936Table()
     }
 }
 
-const Cp936Table& Cp936Table::Get()
+const Cp936Table& Cp936Table::Instance()
 {
     static const Cp936Table table;
     return table;

@@ -16,7 +16,7 @@ public:
     static constexpr char16_t kReplacement = u'\uFFFD';
 
     // The process's table, read from iconv on first use; safe to use from any thread.
-    static const Cp936Table& Get();
+    static const Cp936Table& Instance();
 
     struct Decoded
     {

@@ -65,7 +65,7 @@ Text DecipherText(const Text& cipher, const Text& key)
 {
     const Text digits = ReplaceText(cipher, Text{ "," });
     Bytes data;
-    data.reserve(static_cast<std::size_t>(TextLength(digits) / 2 + 1));
+    data.reserve(static_cast<std::size_t>(TextLength(digits)) / 2 + 1);
     for (int pos = 1; pos <= TextLength(digits); pos += 2)
         data.push_back(ToByte(HexToInt(TextMid(digits, pos, 2))));
     return BytesToText(ApplyKeystream(data, key));

@@ -17,15 +17,18 @@ public:
     Text() = default;
     explicit Text(std::string_view bytes);
     // Takes over a string's bytes without copying them (a string rvalue only, so that a literal
-    // or an lvalue still goes through string_view unambiguously).
+    // or an lvalue still goes through string_view unambiguously). The constraint leaves the copy
+    // and move constructors alone, which the check cannot see.
     template <typename String>
     requires std::same_as<String, std::string>
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
     explicit Text(String&& bytes)
         : bytes_(std::forward<String>(bytes))
     {
         EndAtZero();
     }
 
+    // Views of the bytes, valid while the text lives unchanged.
     std::string_view bytes() const { return bytes_; }
     const std::string& str() const { return bytes_; }
     // The bytes from pos on, count of them at most (all to the end for npos); the empty text when
@@ -45,6 +48,7 @@ public:
         return taken;
     }
     bool empty() const { return bytes_.empty(); }
+    // In bytes.
     int length() const { return static_cast<int>(bytes_.size()); }
 
     friend bool operator==(const Text&, const Text&) = default;

@@ -98,9 +98,33 @@ std::string FirstLine(int output)
     }
 }
 
+// In the child of the fork: runs the catalogue in a session of its own, its standard output
+// going to output and its first lease on descriptor leaseFd. Never returns.
+[[noreturn]] void RunCatalog(
+    const std::string& server, const char* const* arguments, int output, int lease, int leaseFd)
+{
+    // A session of its own keeps the catalogue clear of the terminal's and Kinovra's signals, and
+    // the second fork makes it nobody's child: Kinovra never has to reap it.
+    setsid();
+    if (fork() != 0)
+        _exit(0);
+    if (dup2(output, STDOUT_FILENO) < 0 || dup2(lease, leaseFd) < 0
+        || fcntl(leaseFd, F_SETFD, 0) != 0)
+        _exit(127);
+    const int null = open("/dev/null", O_RDONLY);
+    if (null >= 0)
+        dup2(null, STDIN_FILENO);
+    // It may outlive this Kinovra: it must not keep the directory Kinovra was opened in busy.
+    if (chdir("/") != 0)
+        _exit(127);
+    execv(server.c_str(), const_cast<char* const*>(arguments));
+    std::fprintf(stderr, "kinovra: cannot run %s: %s\n", server.c_str(), std::strerror(errno));
+    _exit(127);
+}
+
 // Starts the catalogue on port, serving while leases are held, and returns the lease it was
 // started with, or -1 when it did not start (the port or its lease name taken, among others).
-int StartCatalogue(const std::string& server, int port)
+int StartCatalog(const std::string& server, int port)
 {
     int lease[2];
     int output[2];
@@ -118,25 +142,8 @@ int StartCatalogue(const std::string& server, int port)
         leaseText.c_str(), "--log", nullptr };
 
     const pid_t child = fork();
-    if (child == 0) {
-        // A session of its own keeps the catalogue clear of the terminal's and Kinovra's signals,
-        // and the second fork makes it nobody's child: Kinovra never has to reap it.
-        setsid();
-        if (fork() != 0)
-            _exit(0);
-        if (dup2(output[1], STDOUT_FILENO) < 0 || dup2(lease[1], kLeaseFd) < 0
-            || fcntl(kLeaseFd, F_SETFD, 0) != 0)
-            _exit(127);
-        const int null = open("/dev/null", O_RDONLY);
-        if (null >= 0)
-            dup2(null, STDIN_FILENO);
-        // It may outlive this Kinovra: it must not keep the directory Kinovra was opened in busy.
-        if (chdir("/") != 0)
-            _exit(127);
-        execv(server.c_str(), const_cast<char* const*>(arguments));
-        std::fprintf(stderr, "kinovra: cannot run %s: %s\n", server.c_str(), std::strerror(errno));
-        _exit(127);
-    }
+    if (child == 0)
+        RunCatalog(server, arguments, output[1], lease[1], kLeaseFd);
     close(output[1]);
     close(lease[1]);
     if (child > 0)
@@ -148,6 +155,33 @@ int StartCatalogue(const std::string& server, int port)
         return -1;
     }
     return lease[0];
+}
+
+// A lease on the catalogue at the default port, starting one there when nothing answers; -1 when
+// none could be had. answers tells whether a server that hands out no leases answers there.
+int LeaseOnCatalog(const std::string& server, bool& answers)
+{
+    const std::string leaseName = kinovra::sample_site::LeaseName(kDefaultPort);
+    const auto takeLease = [&leaseName] {
+        return kinovra::sample_site::TakeLease(
+            leaseName, std::chrono::duration_cast<std::chrono::milliseconds>(kLeaseWait));
+    };
+    int lease = -1;
+    answers = false;
+    for (int round = 0; round < kRounds && lease < 0 && !answers; ++round) {
+        if ((lease = takeLease()) >= 0)
+            break;
+        if (!Answers(kDefaultPort)) {
+            lease = StartCatalog(server, kDefaultPort);
+            continue;
+        }
+        // Something answers but handed out no lease. A catalogue of ours that has just started
+        // hands them out by now; one that is stopping stops answering before it drops its lease
+        // socket. Whatever answers after both is a server that takes no leases.
+        if ((lease = takeLease()) < 0)
+            answers = Answers(kDefaultPort);
+    }
+    return lease;
 }
 
 } // namespace
@@ -166,26 +200,8 @@ int main(int argc, char** argv)
     const std::string program = (dir / "kinovra").lexically_normal();
     const std::string server = (dir / "kinovra-sample-site").lexically_normal();
 
-    const std::string leaseName = kinovra::sample_site::LeaseName(kDefaultPort);
-    const auto takeLease = [&leaseName] {
-        return kinovra::sample_site::TakeLease(
-            leaseName, std::chrono::duration_cast<std::chrono::milliseconds>(kLeaseWait));
-    };
-    int lease = -1;
     bool answers = false;
-    for (int round = 0; round < kRounds && lease < 0 && !answers; ++round) {
-        if ((lease = takeLease()) >= 0)
-            break;
-        if (!Answers(kDefaultPort)) {
-            lease = StartCatalogue(server, kDefaultPort);
-            continue;
-        }
-        // Something answers but handed out no lease. A catalogue of ours that has just started
-        // hands them out by now; one that is stopping stops answering before it drops its lease
-        // socket. Whatever answers after both is a server that takes no leases.
-        if ((lease = takeLease()) < 0)
-            answers = Answers(kDefaultPort);
-    }
+    const int lease = LeaseOnCatalog(server, answers);
     if (lease >= 0)
         fcntl(lease, F_SETFD, 0);
     else if (!answers)

@@ -51,6 +51,44 @@ bool StillHeld(int lease)
     }
 }
 
+// Closes the leases of slots (from slot 2 on) that their holders have released.
+void DropReleasedLeases(std::vector<pollfd>& slots, int listener)
+{
+    for (std::size_t i = 2; i < slots.size();) {
+        if (slots[i].revents != 0 && !StillHeld(slots[i].fd)) {
+            close(slots[i].fd);
+            slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
+            // A lease fewer may be what lets a refused accept work again.
+            slots[1].fd = listener;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Grants every lease asked for on listener, up to kMaxLeases held, and adds them to slots.
+void AcceptLeases(std::vector<pollfd>& slots, int listener)
+{
+    for (;;) {
+        const int lease = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (lease < 0) {
+            // Out of descriptors: the pending connection would wake every poll at once, so
+            // the listener rests until a lease is released.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                slots[1].fd = -1;
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (slots.size() - 2 >= kMaxLeases
+            || send(lease, &kGranted, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+            close(lease);
+            continue;
+        }
+        slots.push_back({ lease, POLLIN, 0 });
+    }
+}
+
 } // namespace
 
 std::string LeaseName(int port)
@@ -103,37 +141,10 @@ bool LeaseListener::HoldUntilReleased(int firstLease, const sigset_t& stop)
             [[maybe_unused]] const ssize_t got = read(signals, &taken, sizeof taken);
             break;
         }
-        for (std::size_t i = 2; i < slots.size();) {
-            if (slots[i].revents != 0 && !StillHeld(slots[i].fd)) {
-                close(slots[i].fd);
-                slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
-                // A lease fewer may be what lets a refused accept work again.
-                slots[1].fd = socket_;
-            } else {
-                ++i;
-            }
-        }
+        DropReleasedLeases(slots, socket_);
         released = slots.size() == 2;
-        if (released || slots[1].revents == 0)
-            continue;
-        for (;;) {
-            const int lease = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (lease < 0) {
-                // Out of descriptors: the pending connection would wake every poll at once, so
-                // the listener rests until a lease is released.
-                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                    slots[1].fd = -1;
-                if (errno == EINTR || errno == ECONNABORTED)
-                    continue;
-                break;
-            }
-            if (slots.size() - 2 >= kMaxLeases
-                || send(lease, &kGranted, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
-                close(lease);
-                continue;
-            }
-            slots.push_back({ lease, POLLIN, 0 });
-        }
+        if (!released && slots[1].revents != 0)
+            AcceptLeases(slots, socket_);
     }
     for (std::size_t i = 2; i < slots.size(); ++i)
         close(slots[i].fd);

@@ -58,6 +58,25 @@ std::optional<Options> Parse(int argc, char** argv)
     return options;
 }
 
+// The signals that stop the server, blocked in the calling thread and in every thread it starts
+// later: they are taken by sigwait or by the lease holder alone.
+sigset_t BlockStopSignals()
+{
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return stopSignals;
+}
+
+void LogRequest(std::string_view method, std::string_view target, int status)
+{
+    std::fprintf(stderr, "kinovra-sample-site: %.*s %.*s %d\n", static_cast<int>(method.size()),
+        method.data(), static_cast<int>(target.size()), target.data(), status);
+}
+
 } // namespace
 
 // kinovra-sample-site [--port N] [--log] [--lease-fd FD]: serves the sample catalogue on
@@ -79,14 +98,8 @@ int main(int argc, char** argv)
     // A log reader that has gone away must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Taken by sigwait or the lease holder below; blocked before the server starts so its threads
-    // inherit the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Before the server starts, so that its threads inherit the mask.
+    const sigset_t stopSignals = BlockStopSignals();
 
     // Leases are handed out only once the catalogue answers, and the server stops answering
     // before the last lease is gone: whoever holds a lease finds the catalogue, and whoever finds
@@ -106,13 +119,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options->port);
         return 1;
     }
-    if (options->log) {
-        server.SetRequestLog([](std::string_view method, std::string_view target, int status) {
-            std::fprintf(stderr, "kinovra-sample-site: %.*s %.*s %d\n",
-                static_cast<int>(method.size()), method.data(), static_cast<int>(target.size()),
-                target.data(), status);
-        });
-    }
+    if (options->log)
+        server.SetRequestLog(LogRequest);
     std::printf("%d\n", server.Port());
     std::fflush(stdout);
 

@@ -47,6 +47,22 @@ void Answer(const httplib::Request& request, httplib::Response& response,
     }
 }
 
+// Settings of the connections the server accepts.
+void ConfigureConnections(httplib::Server& http)
+{
+    // Reuse an address left in TIME_WAIT, but never share a port another server listens on, as
+    // the library's default (SO_REUSEPORT) would.
+    http.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // One request per connection, so that stopping never waits for an idle client to go away.
+    http.set_keep_alive_max_count(1);
+    // Without it the last piece of an answer written in pieces waits for the client's delayed
+    // acknowledgement of the one before.
+    http.set_tcp_nodelay(true);
+}
+
 } // namespace
 
 Server::Server(int port)
@@ -69,17 +85,7 @@ Server::Server(int port)
             if (state.log)
                 state.log(request.method, request.target, response.status);
         });
-    // Reuse an address left in TIME_WAIT, but never share a port another server listens on, as
-    // the library's default (SO_REUSEPORT) would.
-    state.http.set_socket_options([](socket_t socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    // One request per connection, so that stopping never waits for an idle client to go away.
-    state.http.set_keep_alive_max_count(1);
-    // Without it every answer waits on the client's delayed acknowledgement, some 40 ms a page.
-    state.http.set_tcp_nodelay(true);
-
+    ConfigureConnections(state.http);
     if (port == 0) {
         state.port = state.http.bind_to_any_port("127.0.0.1");
     } else if (state.http.bind_to_port("127.0.0.1", port)) {
