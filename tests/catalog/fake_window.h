@@ -17,7 +17,7 @@ namespace kinovra {
 class FakeWindow final : public WindowControls
 {
 public:
-    using Row = std::array<Text, 5>;
+    using Row = std::array<Text, kListColumnCount>;
 
     Text ComboText(ComboBoxId combo) override
     {
@@ -130,7 +130,7 @@ private:
     bool CellExists(int row, int column) const
     {
         return row >= 0 && row < static_cast<int>(rows.size()) && column >= 0
-            && column < static_cast<int>(std::tuple_size_v<Row>);
+            && column < kListColumnCount;
     }
 };
 

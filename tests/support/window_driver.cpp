@@ -1,5 +1,7 @@
 #include "tests/support/window_driver.h"
 
+#include "catalog/window_controls.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -7,13 +9,6 @@
 #include <QWindow>
 
 namespace kinovra {
-
-namespace {
-
-// The column of the list that holds the titles' names.
-constexpr int kNameColumn = 2;
-
-} // namespace
 
 MainWindow* ShownMainWindow()
 {
