@@ -2,6 +2,8 @@
 
 #include "app/exit_routines.h"
 #include "app/fatal_error.h"
+#include "app/http_wait.h"
+#include "app/program.h"
 #include "net/http.h"
 #include "text/allocation_failure.h"
 #include "text/codepage.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -16,8 +19,6 @@
 
 namespace kinovra {
 namespace {
-
-bool g_httpStarted = false;
 
 // An exception that leaves a handler would otherwise unwind through Qt's event dispatch and end
 // the program in an abort; it stops the program through the error box instead. Memory that
@@ -76,31 +77,34 @@ bool DisplayAvailable(int argc, char** argv)
 
 Application::Application(int& argc, char** argv)
 {
-    // Memory that runs out inside a library stops the program the same way as in our own code.
     SetAllocationFailureHandler(AllocationFailed);
     std::set_terminate(OnTerminate);
     QCoreApplication::setApplicationName(QStringLiteral("Kinovra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KINOVRA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("kinovra"));
-    qt = std::make_unique<GuardedApplication>(argc, argv);
+    qt_ = std::make_unique<GuardedApplication>(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kinovra/kinovra.png")));
     StartHttpLibrary();
-    g_httpStarted = true;
+
+    InitGlobals();
+    RegisterExitRoutine(ReleaseGlobals);
+    SetHttpWaitHooks(UiWaitHooks());
 }
 
 Application::~Application()
 {
     RunExitRoutines();
-    qt.reset();
-    EndProcessLibraries();
+    SetHttpWaitHooks({});
+    qt_.reset();
+    EndHttpLibrary();
 }
 
-void EndProcessLibraries()
+void EndAfterFatalError()
 {
-    if (!g_httpStarted)
-        return;
-    g_httpStarted = false;
+    DiscardExitRoutines();
     EndHttpLibrary();
+    std::fflush(nullptr);
+    std::_Exit(-1);
 }
 
 } // namespace kinovra

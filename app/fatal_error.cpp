@@ -1,7 +1,6 @@
 #include "app/fatal_error.h"
 
 #include "app/application.h"
-#include "app/exit_routines.h"
 #include "text/codepage.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -77,10 +75,7 @@ void FatalRuntimeError(const Text& description)
         std::_Exit(-1);
     }
     ShowErrorBox(description);
-    DiscardExitRoutines();
-    EndProcessLibraries();
-    std::fflush(nullptr);
-    std::_Exit(-1);
+    EndAfterFatalError();
 }
 
 void AllocationFailed(std::size_t bytes)
@@ -91,9 +86,13 @@ void AllocationFailed(std::size_t bytes)
     FatalRuntimeError(Gbk("内存不足，无法分配 " + std::to_string(bytes) + " 字节。"));
 }
 
+namespace detail {
+
 void SetFatalErrorBoxHookForTesting(std::function<void(QMessageBox&)> hook)
 {
     BoxHook() = std::move(hook);
 }
+
+} // namespace detail
 
 } // namespace kinovra

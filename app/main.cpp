@@ -1,5 +1,4 @@
 #include "app/application.h"
-#include "app/exit_routines.h"
 #include "app/program.h"
 
 #include <cstdio>
@@ -12,8 +11,5 @@ int main(int argc, char** argv)
             stderr);
         return 1;
     }
-    kinovra::Application application(argc, argv);
-    const int code = kinovra::ProgramMain();
-    kinovra::RunExitRoutines();
-    return code;
+    return kinovra::ProgramMain(argc, argv);
 }

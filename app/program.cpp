@@ -1,7 +1,6 @@
 #include "app/program.h"
 
-#include "app/exit_routines.h"
-#include "app/http_wait.h"
+#include "app/application.h"
 #include "catalog/list_page.h"
 #include "catalog/title_details.h"
 #include "net/http.h"
@@ -10,6 +9,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <utility>
 
 namespace kinovra {
 
@@ -24,18 +24,19 @@ void ReleaseGlobals()
     ReleaseHttpGlobals();
 }
 
-int ProgramMain()
+int ProgramMain(int& argc, char** argv)
 {
-    return ProgramMain([](WindowControls& controls) { LoadListPage(controls); },
+    return ProgramMain(
+        argc, argv, [](WindowControls& controls) { LoadListPage(controls); },
         [](WindowControls& controls) { ShowTitleDetails(controls); });
 }
 
-int ProgramMain(MainWindow::Handler pageButtonClicked, MainWindow::Handler listClicked)
+int ProgramMain(
+    int& argc, char** argv, MainWindow::Handler pageButtonClicked, MainWindow::Handler listClicked)
 {
-    InitGlobals();
-    RegisterExitRoutine(ReleaseGlobals);
-    SetHttpWaitHooks(UiWaitHooks());
-
+    const Application application(argc, argv);
+    // Made after the application and so destroyed before it: the window is gone before the
+    // shutdown begins.
     MainWindow window(std::move(pageButtonClicked), std::move(listClicked));
     window.Load();
     QApplication::exec();

@@ -12,11 +12,15 @@ void InitGlobals();
 // request object.
 void ReleaseGlobals();
 
-// The program between the start of its libraries and the shutdown: the globals, MainWindow and
-// its message loop until the user closes the window. Returns 0.
-int ProgramMain();
+// The whole program, in three steps: the start-up, as Application is made (its header gives the
+// steps in their order); MainWindow loaded and the message loop run until the user closes the
+// window; the shutdown, as Application ends. Returns 0 once all three have run; a
+// FatalRuntimeError on the way ends the process instead, with exit code -1. argc and argv carry
+// Qt's own options; the program reads nothing else of them.
+int ProgramMain(int& argc, char** argv);
 
 // ProgramMain with the handlers that the page button and clicks in the list run.
-int ProgramMain(MainWindow::Handler pageButtonClicked, MainWindow::Handler listClicked);
+int ProgramMain(
+    int& argc, char** argv, MainWindow::Handler pageButtonClicked, MainWindow::Handler listClicked);
 
 } // namespace kinovra

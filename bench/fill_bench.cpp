@@ -6,7 +6,6 @@
 #include "app/application.h"
 #include "app/http_wait.h"
 #include "app/main_window.h"
-#include "app/program.h"
 #include "bench/ping_probe.h"
 #include "bench/process_memory.h"
 #include "bench/site_process.h"
@@ -410,11 +409,10 @@ int main(int argc, char** argv)
     kinovra::SiteProcess site({ kinovra::kFillRows[0], kinovra::kFillRows[1], kinovra::kFillRows[2],
         kinovra::kLargestPageRows });
     kinovra::g_site = &site;
-    kinovra::Application application(argc, argv);
+    // The program's own start-up, and its shutdown once the benchmarks have run.
+    const kinovra::Application application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    kinovra::InitGlobals();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    kinovra::ReleaseGlobals();
     return 0;
 }

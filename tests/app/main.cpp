@@ -1,15 +1,14 @@
-#include "app/application.h"
+#include "tests/support/program_run.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    testing::InitGoogleTest(&argc, argv);
-    // A child that runs the test binary afresh, not a fork of a process that Qt has threads in.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    kinovra::Application application(argc, argv);
+    kinovra::InitWindowTests(argc, argv);
+    // A plain application: the window and its parts are tested without the program's start-up,
+    // which the tests of the whole program (e2e_tests) run.
+    QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/window_theme.h"
+#include "tests/support/window_driver.h"
 #include "text/codepage.h"
 
 #include <QComboBox>
@@ -12,11 +13,6 @@
 
 namespace kinovra {
 namespace {
-
-QString Q(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TEST(MainWindowLayout, ControlsAreCreatedInOrderWithTheirKindAndGeometry)
 {
@@ -57,19 +53,19 @@ TEST(MainWindowLayout, ControlsAreCreatedInOrderWithTheirKindAndGeometry)
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.windowIcon().availableSizes().contains(QSize(48, 48)));
 
-    const auto* 组合框1 = window.findChild<QComboBox*>(Q("组合框1"));
+    const auto* 组合框1 = kinovra::Control<QComboBox>(window, "组合框1");
     ASSERT_NE(组合框1, nullptr);
     EXPECT_FALSE(组合框1->isEditable());
     EXPECT_EQ(组合框1->count(), 2);
     EXPECT_EQ(组合框1->itemText(1), Q("伦理"));
     EXPECT_EQ(组合框1->font().pixelSize(), 14);
-    EXPECT_EQ(window.findChild<QPushButton*>(Q("按钮5"))->text(), Q("初始化"));
+    EXPECT_EQ(kinovra::Control<QPushButton>(window, "按钮5")->text(), Q("初始化"));
 }
 
 TEST(MainWindowLayout, ListHasItsFiveColumnsAndReportSettings)
 {
     MainWindow window(nullptr, nullptr);
-    const auto* list = window.findChild<QTableView*>(Q("超级列表框1"));
+    const auto* list = Control<QTableView>(window, "超级列表框1");
     ASSERT_NE(list, nullptr);
     struct Column
     {
@@ -115,7 +111,7 @@ TEST(MainWindowLayout, DropDownListOpensBelowTheBoxAndEndsWithin160Pixels)
     window.Load();
     for (int page = 1; page <= 40; ++page)
         window.AddComboItem(ComboBoxId::组合框2, Text(std::to_string(page)));
-    auto* combo = window.findChild<QComboBox*>(Q("组合框2"));
+    auto* combo = Control<QComboBox>(window, "组合框2");
     combo->showPopup();
     const QRect list = combo->view()->window()->geometry();
     const int top = combo->mapToGlobal(QPoint(0, 0)).y();
@@ -139,7 +135,7 @@ TEST(MainWindowOperations, ComboTextStaysEmptyUntilTheUserPicks)
     EXPECT_EQ(window.ComboItemCount(ComboBoxId::组合框2), 3);
     EXPECT_EQ(window.ComboText(ComboBoxId::组合框2), Text());
 
-    window.findChild<QComboBox*>(Q("组合框2"))->setCurrentIndex(2);
+    Control<QComboBox>(window, "组合框2")->setCurrentIndex(2);
     EXPECT_EQ(window.ComboText(ComboBoxId::组合框2), Gbk("第三页"));
     EXPECT_EQ(window.ComboText(ComboBoxId::组合框1), Text());
 }
@@ -164,7 +160,7 @@ TEST(MainWindowOperations, RowsAndCellsGiveEmptyValuesOutsideTheList)
         int row;
         int column;
     };
-    const auto* list = window.findChild<QTableView*>(Q("超级列表框1"));
+    const auto* list = Control<QTableView>(window, "超级列表框1");
     for (const Cell cell : { Cell{ 1, 5 }, Cell{ -1, 1 }, Cell{ 4, 0 }, Cell{ 0, -1 } }) {
         SCOPED_TRACE(testing::Message() << cell.row << "," << cell.column);
         window.SetCellText(cell.row, cell.column, Text("stray"));
@@ -180,7 +176,7 @@ TEST(MainWindowOperations, NoRowIsSelectedAfterDeleteAllRows)
     EXPECT_EQ(window.SelectedRow(), -1);
     window.InsertRow();
     window.InsertRow();
-    window.findChild<QTableView*>(Q("超级列表框1"))->selectRow(1);
+    Control<QTableView>(window, "超级列表框1")->selectRow(1);
     EXPECT_EQ(window.SelectedRow(), 1);
 
     window.DeleteAllRows();
@@ -197,7 +193,7 @@ TEST(MainWindowOperations, EditTextGivesBackCrLfLines)
         Gbk("电影名字：某片\r\n海报地址：http://p/1.jpg\r\n\r\n磁力链接：magnet:?xt=1");
     window.SetEditText(content);
     EXPECT_EQ(window.EditText(), content);
-    EXPECT_EQ(window.findChild<QPlainTextEdit*>(Q("编辑框2"))->blockCount(), 4);
+    EXPECT_EQ(Control<QPlainTextEdit>(window, "编辑框2")->blockCount(), 4);
 
     window.SetEditText(Text());
     EXPECT_EQ(window.EditText(), Text());
@@ -206,7 +202,7 @@ TEST(MainWindowOperations, EditTextGivesBackCrLfLines)
 TEST(MainWindowOperations, ButtonCaptionChangesButNotItsSize)
 {
     MainWindow window(nullptr, nullptr);
-    auto* button = window.findChild<QPushButton*>(Q("按钮5"));
+    auto* button = Control<QPushButton>(window, "按钮5");
     window.SetButtonCaption(Gbk("跳转"));
     EXPECT_EQ(button->text(), Q("跳转"));
     EXPECT_EQ(button->size(), QSize(56, 24));

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 #include "app/window_theme.h"
+#include "tests/support/texts.h"
+#include "tests/support/window_driver.h"
 #include "text/codepage.h"
 
 #include <QComboBox>
@@ -24,10 +26,10 @@ class ReportListDrawing : public testing::Test
 protected:
     void SetUp() override
     {
-        window.Load();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        list = window.findChild<QTableView*>(QString::fromUtf8("超级列表框1"));
-        ASSERT_NE(list, nullptr);
+        window_.Load();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        list_ = Control<QTableView>(window_, "超级列表框1");
+        ASSERT_NE(list_, nullptr);
     }
 
     void TearDown() override { EnableWindowTheme(0); }
@@ -35,33 +37,33 @@ protected:
     void AppendRows(int count)
     {
         for (int i = 0; i < count; ++i) {
-            const int row = window.InsertRow();
+            const int row = window_.InsertRow();
             const std::string number = std::to_string(row);
-            window.SetCellText(row, 1, Text("/?m=vod-detail-id-" + number + ".html"));
-            window.SetCellText(row, 2, Gbk("片名" + number));
-            window.SetCellText(row, 3, Gbk("动作片"));
-            window.SetCellText(row, 4, Text("2026-11-" + number));
-            ASSERT_TRUE(window.ProcessPendingEvents());
+            window_.SetCellText(row, 1, Text("/?m=vod-detail-id-" + number + ".html"));
+            window_.SetCellText(row, 2, Gbk("片名" + number));
+            window_.SetCellText(row, 3, Gbk("动作片"));
+            window_.SetCellText(row, 4, Text("2026-11-" + number));
+            ASSERT_TRUE(window_.ProcessPendingEvents());
         }
     }
 
-    // What the window shows now, as the platform holds it.
+    // What the window_ shows now, as the platform holds it.
     QImage Shown()
     {
         QCoreApplication::processEvents();
-        return window.screen()->grabWindow(window.winId()).toImage();
+        return window_.screen()->grabWindow(window_.winId()).toImage();
     }
 
     // What it shows once every pixel of it has been drawn anew.
     QImage Redrawn()
     {
-        window.repaint();
-        list->viewport()->repaint();
+        window_.repaint();
+        list_->viewport()->repaint();
         return Shown();
     }
 
-    MainWindow window{ nullptr, nullptr };
-    QTableView* list = nullptr;
+    MainWindow window_{ nullptr, nullptr };
+    QTableView* list_ = nullptr;
 };
 
 TEST_F(ReportListDrawing, RowsAppendedOneByOneShowAsAWholeRedrawShowsThem)
@@ -78,12 +80,12 @@ TEST_F(ReportListDrawing, RowsAppendedOneByOneShowAsAWholeRedrawShowsThem)
         EXPECT_EQ(shown, Redrawn());
     }
 
-    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    list_->verticalScrollBar()->setValue(list_->verticalScrollBar()->maximum());
     AppendRows(2);
     const QImage scrolled = Shown();
     EXPECT_EQ(scrolled, Redrawn()) << "scrolled to the end";
 
-    window.DeleteAllRows();
+    window_.DeleteAllRows();
     AppendRows(2);
     const QImage refilled = Shown();
     EXPECT_EQ(refilled, Redrawn()) << "emptied and filled again";
@@ -101,26 +103,18 @@ TEST_F(ReportListDrawing, ARowBelowTheVisibleOnesRepaintsNoRowButGrowsTheScrollB
             return false;
         }
     } counter;
-    list->viewport()->installEventFilter(&counter);
-    const int maximum = list->verticalScrollBar()->maximum();
+    list_->viewport()->installEventFilter(&counter);
+    const int maximum = list_->verticalScrollBar()->maximum();
     AppendRows(5);
     EXPECT_EQ(counter.paints, 0);
-    EXPECT_EQ(list->verticalScrollBar()->maximum(), maximum + 5);
-}
-
-std::string Repeat(const std::string& piece, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
+    EXPECT_EQ(list_->verticalScrollBar()->maximum(), maximum + 5);
 }
 
 TEST(LongTexts, ACellOrAnItemShowsABoundedPrefixAndGivesBackTheWholeText)
 {
     MainWindow window(nullptr, nullptr);
-    const auto* list = window.findChild<QTableView*>(QString::fromUtf8("超级列表框1"));
-    auto* selector = window.findChild<QComboBox*>(QString::fromUtf8("组合框2"));
+    const auto* list = Control<QTableView>(window, "超级列表框1");
+    auto* selector = Control<QComboBox>(window, "组合框2");
     struct Case
     {
         const char* what;
@@ -129,9 +123,9 @@ TEST(LongTexts, ACellOrAnItemShowsABoundedPrefixAndGivesBackTheWholeText)
     const Case cases[] = {
         { "a name", Gbk("长夜追击") },
         { "ASCII", Text(std::string(3'000'000, 'x')) },
-        { "double-byte", Gbk(Repeat("片", 1'000'000)) },
+        { "double-byte", Gbk(Repeated("片", 1'000'000)) },
         // The 2048th byte is the first half of a character.
-        { "a character across the cut", Gbk("a" + Repeat("名", 2000)) },
+        { "a character across the cut", Gbk("a" + Repeated("名", 2000)) },
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.what);

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/window_theme.h"
+#include "tests/support/window_driver.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -28,13 +29,6 @@ bool HasColour(const QImage& image, QColor colour)
         }
     }
     return false;
-}
-
-template <typename Widget> Widget* Control(const MainWindow& window, const char* name)
-{
-    auto* control = window.findChild<Widget*>(QString::fromUtf8(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
 }
 
 TEST(WindowTheme, FramesTheListedKindsOnlyAndSwitchingOffRestoresTheirLook)

@@ -3,7 +3,7 @@
 #include <string>
 #include <zlib.h>
 
-namespace kinovra::testing {
+namespace kinovra {
 
 // data compressed as a gzip stream, as a server sends it with "Content-Encoding: gzip".
 inline std::string Gzip(const std::string& data)
@@ -24,4 +24,4 @@ inline std::string Gzip(const std::string& data)
     return out;
 }
 
-} // namespace kinovra::testing
+} // namespace kinovra

@@ -1,8 +1,8 @@
 #include "net/http.h"
 #include "net/http_globals.h"
 #include "net/http_limits.h"
-#include "tests/net/loopback_server.h"
-#include "tests/net/raw_server.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/raw_servers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,6 @@
 namespace kinovra {
 namespace {
 
-using testing::LoopbackServer;
-using testing::SilentServer;
-
 // A guard on waits that only a broken build reaches; a passing run ends in a moment.
 constexpr int kGuardWaitMs = 30000;
 
@@ -25,30 +22,27 @@ class HttpCancelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.bound());
-        ASSERT_TRUE(silent->listening());
-        // Only a cancellation can end a request to the silent server.
+        ASSERT_TRUE(server_.Bound());
+        ASSERT_TRUE(silent_->Listening());
+        // Only a cancellation can end a request to the silent_ server_.
         detail::SetHttpLimitsForTesting(
             { .stall = std::chrono::hours(1), .request = std::chrono::hours(1) });
-        server.Get("/echo", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("echo", "text/plain");
-        });
     }
 
     void TearDown() override
     {
         SetHttpWaitHooks({});
         // A worker that a broken cancellation left behind ends once its connection closes.
-        silent.reset();
+        silent_.reset();
         detail::SetHttpLimitsForTesting({});
         ReleaseHttpGlobals();
     }
 
-    Text SilentUrl() const { return Text(silent->Url("/")); }
-    Text EchoUrl() const { return Text(server.Url("/echo")); }
+    Text SilentUrl() const { return Text(silent_->Url("/")); }
+    Text EchoUrl() const { return Text(server_.Url("/echo")); }
 
-    LoopbackServer server;
-    std::optional<SilentServer> silent{ std::in_place };
+    LoopbackServer server_;
+    std::optional<SilentServer> silent_{ std::in_place };
 };
 
 TEST_F(HttpCancelTest, EndsTheRequestInFlightAtOnceAndSparesLaterOnes)
@@ -69,14 +63,14 @@ TEST_F(HttpCancelTest, EndsTheRequestInFlightAtOnceAndSparesLaterOnes)
         std::thread canceller;
         if (c.fromWaitHook) {
             SetHttpWaitHooks({ [this, requests] {
-                                  if (silent->requests() == requests)
+                                  if (silent_->Requests() == requests)
                                       CancelHttpRequests();
                               },
                 {} });
         } else {
             SetHttpWaitHooks({});
             canceller = std::thread([this, requests] {
-                silent->WaitForRequests(requests);
+                silent_->WaitForRequests(requests);
                 CancelHttpRequests();
             });
         }
@@ -88,7 +82,7 @@ TEST_F(HttpCancelTest, EndsTheRequestInFlightAtOnceAndSparesLaterOnes)
         // The worker has left libcurl, closing its connection, before the call returned; had
         // the guard wait run out instead, the connection would still be open, and the worker
         // would hold the request object until the test ends.
-        ASSERT_TRUE(silent->WaitForClosed(requests));
+        ASSERT_TRUE(silent_->WaitForClosed(requests));
 
         SetHttpWaitHooks({});
         EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
@@ -99,7 +93,7 @@ TEST_F(HttpCancelTest, EndsAWorkerGivenUpOnAndARequestWaitingForTheService)
 {
     // The wait runs out; the late worker goes on holding the request object.
     EXPECT_EQ(HttpRequest(SilentUrl(), {}, {}, 1), Text());
-    ASSERT_TRUE(silent->WaitForRequests(1));
+    ASSERT_TRUE(silent_->WaitForRequests(1));
 
     // This one's worker waits for the request object until the cancellation frees it.
     bool cancelled = false;
@@ -110,8 +104,8 @@ TEST_F(HttpCancelTest, EndsAWorkerGivenUpOnAndARequestWaitingForTheService)
                       },
         {} });
     EXPECT_EQ(HttpRequest(EchoUrl(), {}, {}, kGuardWaitMs), Text());
-    ASSERT_TRUE(silent->WaitForClosed(1));
-    EXPECT_TRUE(server.Seen().empty());
+    ASSERT_TRUE(silent_->WaitForClosed(1));
+    EXPECT_TRUE(server_.Seen().empty());
 
     SetHttpWaitHooks({});
     EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
@@ -121,19 +115,19 @@ TEST_F(HttpCancelTest, EndingTheLibraryEndsAStalledWorkerAndRefusesLaterRequests
 {
     EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
     EXPECT_EQ(HttpRequest(SilentUrl(), {}, {}, 1), Text());
-    ASSERT_TRUE(silent->WaitForRequests(1));
+    ASSERT_TRUE(silent_->WaitForRequests(1));
 
     auto ending = std::async(std::launch::async, EndHttpLibrary);
     const bool ended = ending.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
-    EXPECT_TRUE(silent->WaitForClosed(1));
-    silent.reset();
+    EXPECT_TRUE(silent_->WaitForClosed(1));
+    silent_.reset();
     ending.wait();
     ASSERT_TRUE(ended) << "EndHttpLibrary waited for the stalled worker instead of ending it";
     EXPECT_EQ(g_http, nullptr);
 
-    const std::size_t seen = server.Seen().size();
+    const std::size_t seen = server_.Seen().size();
     EXPECT_EQ(HttpRequest(EchoUrl()), Text());
-    EXPECT_EQ(server.Seen().size(), seen);
+    EXPECT_EQ(server_.Seen().size(), seen);
     EXPECT_EQ(g_http, nullptr);
     EndHttpLibrary();
 

@@ -1,7 +1,7 @@
 #include "net/http.h"
 #include "net/http_globals.h"
 #include "tests/net/gzip.h"
-#include "tests/net/loopback_server.h"
+#include "tests/support/loopback_server.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
 
@@ -12,55 +12,45 @@
 namespace kinovra {
 namespace {
 
-using testing::Gzip;
-using testing::LoopbackServer;
-
 class HttpRequestTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.bound());
-        const auto reply = [](const char* body) {
-            return [body](const httplib::Request&, httplib::Response& res) {
-                res.set_content(body, "text/plain");
-            };
-        };
-        server.Get("/echo", reply("echo"));
-        server.Post("/echo", reply("echo"));
-        server.Get("/page", reply("<p>第一页</p>"));
-        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        ASSERT_TRUE(server_.Bound());
+        server_.SetPage("/page", "<p>第一页</p>");
+        server_.SetPage("/zero", std::string("before\0after", 12));
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("<h1>无此页</h1>", "text/html");
         });
-        server.Get("/zero", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string("before\0after", 12), "application/octet-stream");
-        });
-        server.Get("/gzip", [](const httplib::Request&, httplib::Response& res) {
+        server_.Get("/gzip", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Encoding", "gzip");
             res.set_content(Gzip("unpacked on arrival"), "application/octet-stream");
         });
-        server.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        server_.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             const int left = std::stoi(req.matches[1]);
             if (left > 0)
                 res.set_redirect("/redirect/" + std::to_string(left - 1));
             else
                 res.set_content("arrived", "text/plain");
         });
-        server.Get("/loop",
+        server_.Get("/loop",
             [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        server.Get("/set-cookie", [](const httplib::Request&, httplib::Response& res) {
+        server_.Get("/set-cookie", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Set-Cookie", "visit=1; Path=/");
             res.set_content("cookie set", "text/plain");
         });
-        server.Get("/film/.*", reply("film"));
+        server_.Get("/film/.*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("film", "text/plain");
+        });
     }
 
     void TearDown() override { ReleaseHttpGlobals(); }
 
-    Text Url(const std::string& path) const { return Text(server.Url(path)); }
+    Text Url(const std::string& path) const { return Text(server_.Url(path)); }
 
-    LoopbackServer server;
+    LoopbackServer server_;
 };
 
 TEST_F(HttpRequestTest, SendsGetOrPostWithTheirHeadersByTheCaseFreeMethod)
@@ -88,13 +78,13 @@ TEST_F(HttpRequestTest, SendsGetOrPostWithTheirHeadersByTheCaseFreeMethod)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method.value_or("(no method)"));
-        const std::size_t before = server.Seen().size();
+        const std::size_t before = server_.Seen().size();
         const Text result = c.method ? HttpRequest(Url("/echo"), Gbk(*c.method), Gbk(c.body))
                                      : HttpRequest(Url("/echo"));
         EXPECT_EQ(result, Text("echo"));
         EXPECT_EQ(g_http_method, Gbk(c.method.value_or("")));
 
-        const auto seen = server.Seen();
+        const auto seen = server_.Seen();
         ASSERT_EQ(seen.size(), before + 1);
         const auto& request = seen.back();
         EXPECT_EQ(request.method, c.wireMethod);
@@ -143,7 +133,7 @@ TEST_F(HttpRequestTest, LaterCallsReuseTheRequestObjectAndItsCookies)
 
     EXPECT_EQ(HttpRequest(Url("/echo")), Text("echo"));
     EXPECT_EQ(g_http.get(), first);
-    EXPECT_EQ(server.Seen().back().Header("Cookie"), "visit=1");
+    EXPECT_EQ(server_.Seen().back().Header("Cookie"), "visit=1");
 }
 
 TEST_F(HttpRequestTest, ReleaseEmptiesTheSlotsAndTheNextCallStartsAfresh)
@@ -165,7 +155,7 @@ TEST_F(HttpRequestTest, ReleaseEmptiesTheSlotsAndTheNextCallStartsAfresh)
 TEST_F(HttpRequestTest, SendsALinkOutsideAsciiAsPercentEncodedUtf8)
 {
     EXPECT_EQ(HttpRequest(ConcatText({ Url(""), Gbk("/film/电影 1.html") })), Text("film"));
-    EXPECT_EQ(server.Seen().back().target, "/film/%E7%94%B5%E5%BD%B1%201.html");
+    EXPECT_EQ(server_.Seen().back().target, "/film/%E7%94%B5%E5%BD%B1%201.html");
 }
 
 } // namespace

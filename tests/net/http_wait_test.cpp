@@ -1,7 +1,6 @@
 #include "net/http.h"
 #include "net/http_globals.h"
-#include "tests/net/gate.h"
-#include "tests/net/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
 
@@ -13,50 +12,36 @@
 namespace kinovra {
 namespace {
 
-using testing::Gate;
-using testing::LoopbackServer;
-
+// The server's /held answers only once the test releases it.
 class HttpWaitTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.bound());
-        server.Get("/echo", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("echo", "text/plain");
-        });
-        // Answers only when the test opens the gate.
-        server.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
-            held.Wait();
-            res.set_content("held", "text/plain");
-        });
-    }
+    void SetUp() override { ASSERT_TRUE(server_.Bound()); }
 
     void TearDown() override
     {
-        held.Open();
+        server_.Release();
         SetHttpWaitHooks({});
         ReleaseHttpGlobals();
     }
 
-    // Records the hooks' calls in calls; call number openOnCall of whileWaiting lets the held
+    // Records the hooks' calls_ in calls_; call number openOnCall of whileWaiting lets the held
     // answer go.
     void InstallRecordingHooks(int openOnCall)
     {
-        calls.clear();
+        calls_.clear();
         SetHttpWaitHooks({ [this, openOnCall] {
-                              calls.push_back("while");
-                              if (static_cast<int>(calls.size()) == openOnCall)
-                                  held.Open();
+                              calls_.push_back("while");
+                              if (static_cast<int>(calls_.size()) == openOnCall)
+                                  server_.Release();
                           },
-            [this] { calls.push_back("done"); } });
+            [this] { calls_.push_back("done"); } });
     }
 
-    Text Url(const std::string& path) const { return Text(server.Url(path)); }
+    Text Url(const std::string& path) const { return Text(server_.Url(path)); }
 
-    Gate held; // outlives the server, whose handler waits on it
-    LoopbackServer server;
-    std::vector<std::string> calls;
+    LoopbackServer server_;
+    std::vector<std::string> calls_;
 };
 
 TEST_F(HttpWaitTest, WaitsForTheWorkerCallingTheHooksInBetween)
@@ -75,16 +60,16 @@ TEST_F(HttpWaitTest, WaitsForTheWorkerCallingTheHooksInBetween)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        held.Close();
+        server_.Hold();
         InstallRecordingHooks(3);
 
         const Text result =
             c.timeout ? HttpRequest(Url("/held"), {}, {}, *c.timeout) : HttpRequest(Url("/held"));
         EXPECT_EQ(result, Text("held"));
         EXPECT_EQ(g_http_wait, c.wait);
-        ASSERT_GE(calls.size(), 4U);
-        EXPECT_EQ(calls.back(), "done");
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "done"), 1);
+        ASSERT_GE(calls_.size(), 4U);
+        EXPECT_EQ(calls_.back(), "done");
+        EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "done"), 1);
     }
 }
 
@@ -96,10 +81,10 @@ TEST_F(HttpWaitTest, AWaitThatRunsOutGivesTheEmptyTextAndTheLateWorkerTouchesNoL
     InstallRecordingHooks(-1);
     EXPECT_EQ(HttpRequest(Url("/held"), {}, {}, 50), Text());
     EXPECT_EQ(g_http_result, Text());
-    EXPECT_EQ(calls.back(), "done");
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "done"), 1);
+    EXPECT_EQ(calls_.back(), "done");
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "done"), 1);
 
-    held.Open();
+    server_.Release();
     // The late worker still holds the request object; this call waits for it, then has its own.
     EXPECT_EQ(HttpRequest(Url("/echo")), Text("echo"));
     EXPECT_EQ(g_http_result, Text("echo"));

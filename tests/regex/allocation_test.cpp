@@ -1,5 +1,6 @@
 #include "regex/pcre2_memory.h"
 #include "regex/regex_matcher.h"
+#include "tests/support/texts.h"
 #include "text/allocation_failure.h"
 #include "text/codepage.h"
 
@@ -16,14 +17,6 @@ namespace {
 {
     std::fprintf(stderr, "allocation of %zu bytes failed\n", bytes);
     std::_Exit(3);
-}
-
-std::string Repeated(const std::string& piece, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
 }
 
 TEST(RegexAllocationDeathTest, MemoryThatRunsOutInsidePcre2ReachesTheHandler)

@@ -1,10 +1,11 @@
+#include "catalog/list_page.h"
 #include "regex/byte_pattern.h"
 #include "regex/leading_literal.h"
 #include "regex/regex_matcher.h"
 #include "regex/regex_service.h"
-#include "tests/regex/list_blocks.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
+#include "tools/sample-site/catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 namespace kinovra {
 namespace {
 
-using namespace list_blocks;
+using sample_site::ListBlockHtml;
 
 TEST(BytePattern, OnlyLiteralsAndDotGroupsThatStartBelowTheLettersRunOverBytes)
 {
@@ -26,7 +27,7 @@ TEST(BytePattern, OnlyLiteralsAndDotGroupsThatStartBelowTheLettersRunOverBytes)
         bool bytes;
     };
     const Case cases[] = {
-        { GbkToUtf16(ListRowPattern()), true },
+        { GbkToUtf16(kListRowPattern), true },
         { u" <a>(.*?)</a>", true },
         { u"\r\n(.+)\"(.*)<(.+?)=", true },
         { u"", false },
@@ -68,39 +69,42 @@ std::vector<std::string> Everything(RegexMatcher& matcher)
 TEST(BytePattern, ListPatternFindsTheSameInBytesAsInUtf16)
 {
     const auto gbk = [](const std::string& utf8) { return Utf8ToGbk(Text(utf8)).str(); };
-    // Block() puts fields into ASCII markup as they are: given code page 936 fields, it gives a
-    // code page 936 block.
-    const Row plain{ "/?m=vod-detail-id-1.html", gbk("流浪地球"), gbk("科幻片"), "2024-03-01" };
+    // ListBlockHtml puts fields into ASCII markup as they are: given code page 936 fields, it gives
+    // a code page 936 block.
+    const sample_site::ListRow plain{ "/?m=vod-detail-id-1.html", gbk("流浪地球"), gbk("科幻片"),
+        "2024-03-01" };
     struct Case
     {
         const char* what;
         std::string gbkPage;
     };
     const Case cases[] = {
-        { "plain blocks after Chinese text", gbk("中文页首 ") + Block(plain) + Block(plain) },
+        { "plain blocks after Chinese text",
+            gbk("中文页首 ") + ListBlockHtml(plain) + ListBlockHtml(plain) },
         { "tags in capitals and fullwidth letters",
             gbk("   <UL>\r\n    <LI><SPAN CLASS=\"tt\"></SPAN><SPAN CLASS=\"XING_VB4\"><A "
                 "HREF=\"/Ａｂ\" TARGET=\"_blank\">ＡＢ</A></SPAN> <SPAN "
                 "CLASS=\"xing_vb5\">ａ</SPAN> "
                 "<SPAN CLASS=\"xing_vb6\">Ｚ</SPAN></LI>\r\n   </UL> \r\n") },
         // Double-byte characters whose second bytes are '@', 'a' and '_'.
-        { "second bytes in the ASCII range", Block({ "/x", "\x81\x40\x81\x61\x81_", "c", "t" }) },
+        { "second bytes in the ASCII range",
+            ListBlockHtml({ "/x", "\x81\x40\x81\x61\x81_", "c", "t" }) },
         // A lead byte right before a quote or a tag: the conversion reads it alone.
         { "lone lead bytes before the markup",
-            Block({ "/x\x81", "n\xFE", "c", "t" }) + Block(plain) },
-        { "pairs that are no character", Block({ "/\xA1\x41", "\x81\xFF", "c", "t" }) },
-        { "euro sign and a lone last byte", Block({ "/x", "\x80", "c", "t" }) + "\x81" },
+            ListBlockHtml({ "/x\x81", "n\xFE", "c", "t" }) + ListBlockHtml(plain) },
+        { "pairs that are no character", ListBlockHtml({ "/\xA1\x41", "\x81\xFF", "c", "t" }) },
+        { "euro sign and a lone last byte", ListBlockHtml({ "/x", "\x80", "c", "t" }) + "\x81" },
         { "blocks that do not match around one that does",
-            "   <ul>\r\n    <li>\r\n   </ul> \r\n" + Block(plain) + "   <ul>\r\n" },
+            "   <ul>\r\n    <li>\r\n   </ul> \r\n" + ListBlockHtml(plain) + "   <ul>\r\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Text page(c.gbkPage);
         RegexMatcher bytes;
-        ASSERT_TRUE(bytes.Create(ListRowPattern(), page));
+        ASSERT_TRUE(bytes.Create(kListRowPattern, page));
         RegexMatcher utf16;
         // The same pattern in a group no longer runs over bytes.
-        ASSERT_TRUE(utf16.Create(ConcatText({ Gbk("(?:"), ListRowPattern(), Gbk(")") }), page));
+        ASSERT_TRUE(utf16.Create(ConcatText({ Gbk("(?:"), kListRowPattern, Gbk(")") }), page));
         EXPECT_GE(bytes.MatchCount(), 1);
         EXPECT_EQ(Everything(bytes), Everything(utf16));
     }

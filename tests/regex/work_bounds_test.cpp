@@ -1,3 +1,4 @@
+#include "catalog/list_page.h"
 #include "regex/compiled_pattern.h"
 #include "tests/regex/list_blocks.h"
 #include "text/codepage.h"
@@ -15,6 +16,7 @@ namespace kinovra {
 namespace {
 
 using namespace list_blocks;
+using sample_site::ListBlockHtml;
 
 constexpr WorkBounds kUnbounded{ kFirstLimit, kMatchLimit, kMaxLimitHits, UINT64_MAX, 0 };
 
@@ -60,7 +62,7 @@ public:
 
 private:
     std::unique_ptr<const CompiledPattern<char>> pattern_ =
-        CompiledPattern<char>::Compile(ListRowPattern().bytes(), true, true);
+        CompiledPattern<char>::Compile(kListRowPattern.bytes(), true, true);
 };
 
 class Utf16Engine : public Engine
@@ -75,7 +77,7 @@ public:
 
 private:
     std::unique_ptr<const CompiledPattern<char16_t>> pattern_ =
-        CompiledPattern<char16_t>::Compile(GbkToUtf16(ListRowPattern()), true, true);
+        CompiledPattern<char16_t>::Compile(GbkToUtf16(kListRowPattern), true, true);
 };
 
 const std::vector<const Engine*>& Engines()
@@ -90,7 +92,7 @@ std::vector<std::string> LinksOf(std::initializer_list<int> rows)
 {
     std::vector<std::string> links;
     for (const int row : rows)
-        links.push_back(NumberedRow(row).href);
+        links.push_back(NumberedRow(row).link);
     return links;
 }
 
@@ -98,7 +100,7 @@ std::string Rows(int first, int count)
 {
     std::string blocks;
     for (int row = first; row < first + count; ++row)
-        blocks += Block(NumberedRow(row));
+        blocks += ListBlockHtml(NumberedRow(row));
     return blocks;
 }
 
@@ -144,7 +146,7 @@ TEST(WorkBounds, BudgetEndsTheRunWhereTheWorkOfTheRowsBeforeItEnds)
     // Blocks that cost the engine differently: short rows, a long one, a hostile block that is
     // searched to its end and found wanting.
     const std::vector<std::string> blocks{ Rows(1, 2), HostileBlock(12),
-        Block({ "/long", std::string(5000, 'n'), "c", "t" }), Rows(3, 3) };
+        ListBlockHtml({ "/long", std::string(5000, 'n'), "c", "t" }), Rows(3, 3) };
     for (const Engine* engine : Engines()) {
         SCOPED_TRACE(engine->Name());
         std::string page;

@@ -1,3 +1,4 @@
+#include "tests/support/texts.h"
 #include "text/codepage.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,6 @@
 
 namespace kinovra {
 namespace {
-
-Text T(std::string_view bytes)
-{
-    return Text{ bytes };
-}
 
 Bytes B(std::string_view bytes)
 {

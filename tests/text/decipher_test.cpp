@@ -1,3 +1,4 @@
+#include "tests/support/texts.h"
 #include "text/decipher.h"
 #include "text/site_base_cipher.h"
 
@@ -13,11 +14,6 @@
 
 namespace kinovra {
 namespace {
-
-Text T(std::string_view bytes)
-{
-    return Text{ bytes };
-}
 
 // Worked out by hand from the cipher's description, independently of the code under test.
 constexpr std::string_view kAddress = "http://127.0.0.1:17865";

@@ -1,3 +1,4 @@
+#include "tests/support/texts.h"
 #include "text/codepage.h"
 #include "text/markers.h"
 
@@ -7,11 +8,6 @@
 
 namespace kinovra {
 namespace {
-
-Text T(std::string_view bytes)
-{
-    return Text{ bytes };
-}
 
 TEST(TextBetweenTest, CutsBehindTheFirstStartUpToTheNextEnd)
 {

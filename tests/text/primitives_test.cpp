@@ -1,3 +1,4 @@
+#include "tests/support/texts.h"
 #include "text/primitives.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@
 
 namespace kinovra {
 namespace {
-
-Text T(std::string_view bytes)
-{
-    return Text{ bytes };
-}
 
 TEST(TextTest, EndsBeforeTheFirstZeroByte)
 {

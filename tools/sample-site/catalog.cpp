@@ -242,6 +242,18 @@ std::string TitleTarget(int id)
     return "/?m=vod-detail-id-" + std::to_string(id) + ".html";
 }
 
+std::string ListItemHtml(const ListRow& row)
+{
+    return "<li><span class=\"tt\"></span><span class=\"xing_vb4\"><a href=\"" + row.link
+        + "\" target=\"_blank\">" + row.name + "</a></span> <span class=\"xing_vb5\">"
+        + row.category + "</span> <span class=\"xing_vb6\">" + row.updated + "</span></li>";
+}
+
+std::string ListBlockHtml(const ListRow& row)
+{
+    return "   <ul>\r\n    " + ListItemHtml(row) + "\r\n   </ul> \r\n";
+}
+
 namespace {
 
 // List page `number` in the catalogue's markup, its rows the titles from place `first` on, taken
@@ -257,12 +269,7 @@ std::string ListPage(int number, int first, int rows)
          << kCrLf << "   </ul> " << kCrLf;
     for (int row = 0; row < rows; ++row) {
         const Title title = TitleAt((first + row) % kTitleCount);
-        page << "   <ul>" << kCrLf
-             << "    <li><span class=\"tt\"></span><span class=\"xing_vb4\"><a href=\""
-             << TitleTarget(title.id) << "\" target=\"_blank\">" << title.name
-             << "</a></span> <span class=\"xing_vb5\">" << title.category
-             << "</span> <span class=\"xing_vb6\">" << title.updated << "</span></li>" << kCrLf
-             << "   </ul> " << kCrLf;
+        page << ListBlockHtml({ TitleTarget(title.id), title.name, title.category, title.updated });
     }
     page << "   <ul>" << kCrLf << "    <li><span class=\"xing_vb7\"><span class=\"pages\">共"
          << kTitleCount << "条数据&nbsp;当前:" << number << "/" << kListPageCount << "页&nbsp;";

@@ -25,6 +25,16 @@ struct Title
     std::string magnet;
 };
 
+// The four fields of a list row as a list page holds them: the title's link, name, category and
+// update time; all UTF-8.
+struct ListRow
+{
+    std::string link;
+    std::string name;
+    std::string category;
+    std::string updated;
+};
+
 // The title at a 0-based place in the catalogue, newest first; place must lie in [0, kTitleCount).
 Title TitleAt(int place);
 // The place of the title with this id, or -1 when the catalogue has none.
@@ -33,6 +43,13 @@ int PlaceOfTitle(int id);
 // Request targets: "/?m=vod-type-id-1-pg-3.html" and "/?m=vod-detail-id-9013.html".
 std::string ListPageTarget(int page);
 std::string TitleTarget(int id);
+
+// A list row's item line, "<li>...</li>" without indentation or line end, with the fields put in
+// as given: markup, quotes or bytes of any code page included.
+std::string ListItemHtml(const ListRow& row);
+// A list row's block as the list pages hold it: "   <ul>", the item line indented by four blanks
+// and "   </ul> ", each ended by CR LF.
+std::string ListBlockHtml(const ListRow& row);
 
 // List page 1 .. kListPageCount; the empty string for any other number.
 std::string ListPageHtml(int page);

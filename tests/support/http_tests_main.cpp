@@ -1,8 +1,10 @@
+// The main of the test executables whose tests make HTTP requests: the HTTP library is started
+// before the first test and ended after the last, as the program starts and ends it around its
+// window.
 #include "net/http.h"
+#include "tests/support/test_main.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 namespace {
 
@@ -17,9 +19,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    // A server of a test may still be writing when the client has given up on the response.
-    std::signal(SIGPIPE, SIG_IGN);
-    ::testing::InitGoogleTest(&argc, argv);
+    kinovra::InitTests(argc, argv);
     ::testing::AddGlobalTestEnvironment(new HttpLibraryEnvironment);
     return RUN_ALL_TESTS();
 }
