@@ -154,13 +154,13 @@ int Startup(Display* display, int runs, char** program)
     return 0;
 }
 
-bool g_windowGone = false;
+bool g_window_gone = false;
 
 // A window that has been destroyed answers no more pings; sending it one is an error that would
 // end the probe without its report.
 int WindowGone(Display*, XErrorEvent*)
 {
-    g_windowGone = true;
+    g_window_gone = true;
     return 0;
 }
 
@@ -196,7 +196,7 @@ int Ping(Display* display, Window window)
         XSendEvent(display, window, False, NoEventMask, &message);
         XSync(display, False);
         bool answered = false;
-        while (!answered && !g_windowGone) {
+        while (!answered && !g_window_gone) {
             if (!WaitReadable(display, STDIN_FILENO, -1)) {
                 if (InputClosed())
                     break;
@@ -204,7 +204,7 @@ int Ping(Display* display, Window window)
             }
             XEvent event;
             XNextEvent(display, &event);
-            g_windowGone = event.type == DestroyNotify && event.xdestroywindow.window == window;
+            g_window_gone = event.type == DestroyNotify && event.xdestroywindow.window == window;
             answered = event.type == ClientMessage && event.xclient.window == root
                 && static_cast<Atom>(event.xclient.data.l[0]) == ping
                 && event.xclient.data.l[1] == serial;

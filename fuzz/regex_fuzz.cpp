@@ -44,7 +44,7 @@ ServiceRun RunService(const Text& pattern, const Text& subject, Options options)
     ServiceRun run;
     run.subject = GbkToUtf16(subject);
     run.matches = service.Execute(run.subject);
-    run.comparable = !run.matches || run.matches->End() == RunEnd::Complete;
+    run.comparable = !run.matches || run.matches->End() == RunEnd::kComplete;
     return run;
 }
 

@@ -19,7 +19,7 @@ inline bool MatcherRunComplete(const Text& pattern, const Text& subject, bool ca
     service.SetGlobal(global);
     service.SetPattern(GbkToUtf16(pattern));
     const std::optional<MatchSpans> spans = service.ExecuteGbk(subject);
-    return !spans || spans->end == RunEnd::Complete;
+    return !spans || spans->end == RunEnd::kComplete;
 }
 
 } // namespace kinovra::fuzz

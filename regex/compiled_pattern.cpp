@@ -346,13 +346,13 @@ private:
     {
         switch (outcome) {
         case Outcome::kLimitHit:
-            return RunEnd::LimitHits;
+            return RunEnd::kLimitHits;
         case Outcome::kOutOfWork:
-            return RunEnd::Budget;
+            return RunEnd::kBudget;
         case Outcome::kFailed:
-            return RunEnd::EngineError;
+            return RunEnd::kEngineError;
         default:
-            return RunEnd::Complete;
+            return RunEnd::kComplete;
         }
     }
 

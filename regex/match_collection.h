@@ -12,10 +12,10 @@ namespace kinovra {
 // the engine could not search the subject at all (UTF-16 that is not valid).
 enum class RunEnd
 {
-    Complete,
-    LimitHits,
-    Budget,
-    EngineError,
+    kComplete,
+    kLimitHits,
+    kBudget,
+    kEngineError,
 };
 
 // Where the matches of one run lie: per match, groupCount + 1 pairs of offsets (start, end) in
@@ -28,7 +28,7 @@ struct MatchSpans
 
     int groupCount = 0;
     std::vector<std::uint32_t> offsets;
-    RunEnd end = RunEnd::Complete;
+    RunEnd end = RunEnd::kComplete;
     // The steps the run was charged (see WorkBounds).
     std::uint64_t work = 0;
 
@@ -70,7 +70,7 @@ public:
     MatchCollection(std::u16string subject, MatchSpans spans);
 
     std::size_t Count() const { return spans_.Count(); }
-    // Why the run ended: fewer matches than the subject holds unless Complete.
+    // Why the run ended: fewer matches than the subject holds unless kComplete.
     RunEnd End() const { return spans_.end; }
     // index counts from 0 and must be below Count().
     Match Item(std::size_t index) const { return { *this, index }; }

@@ -11,81 +11,55 @@ namespace kinovra::pcre2 {
 
 template <typename Unit> struct Api;
 
+// The names of one library, whose functions and types end in _<width>.
+#define KINOVRA_PCRE2_NAMES(width)                                                                 \
+    using Code = pcre2_code_##width;                                                               \
+    using GeneralContext = pcre2_general_context_##width;                                          \
+    using CompileContext = pcre2_compile_context_##width;                                          \
+    using MatchContext = pcre2_match_context_##width;                                              \
+    using MatchData = pcre2_match_data_##width;                                                    \
+    using JitStack = pcre2_jit_stack_##width;                                                      \
+    using CalloutBlock = pcre2_callout_block_##width;                                              \
+    using Sptr = PCRE2_SPTR##width;                                                                \
+    static constexpr auto GeneralContextCreate = pcre2_general_context_create_##width;             \
+    static constexpr auto GeneralContextFree = pcre2_general_context_free_##width;                 \
+    static constexpr auto CompileContextCreate = pcre2_compile_context_create_##width;             \
+    static constexpr auto CompileContextFree = pcre2_compile_context_free_##width;                 \
+    static constexpr auto SetNewline = pcre2_set_newline_##width;                                  \
+    static constexpr auto SetCompileExtraOptions = pcre2_set_compile_extra_options_##width;        \
+    static constexpr auto Compile = pcre2_compile_##width;                                         \
+    static constexpr auto CodeFree = pcre2_code_free_##width;                                      \
+    static constexpr auto PatternInfo = pcre2_pattern_info_##width;                                \
+    static constexpr auto JitCompile = pcre2_jit_compile_##width;                                  \
+    static constexpr auto MatchDataCreateFromPattern =                                             \
+        pcre2_match_data_create_from_pattern_##width;                                              \
+    static constexpr auto MatchDataFree = pcre2_match_data_free_##width;                           \
+    static constexpr auto GetOvectorPointer = pcre2_get_ovector_pointer_##width;                   \
+    static constexpr auto MatchContextCreate = pcre2_match_context_create_##width;                 \
+    static constexpr auto MatchContextFree = pcre2_match_context_free_##width;                     \
+    static constexpr auto SetMatchLimit = pcre2_set_match_limit_##width;                           \
+    static constexpr auto SetHeapLimit = pcre2_set_heap_limit_##width;                             \
+    static constexpr auto SetOffsetLimit = pcre2_set_offset_limit_##width;                         \
+    static constexpr auto SetCallout = pcre2_set_callout_##width;                                  \
+    static constexpr auto JitStackCreate = pcre2_jit_stack_create_##width;                         \
+    static constexpr auto JitStackFree = pcre2_jit_stack_free_##width;                             \
+    static constexpr auto JitStackAssign = pcre2_jit_stack_assign_##width;                         \
+    static constexpr auto Match = pcre2_match_##width;                                             \
+    static constexpr auto JitMatch = pcre2_jit_match_##width;
+
 template <> struct Api<char>
 {
-    using Code = pcre2_code_8;
-    using GeneralContext = pcre2_general_context_8;
-    using CompileContext = pcre2_compile_context_8;
-    using MatchContext = pcre2_match_context_8;
-    using MatchData = pcre2_match_data_8;
-    using JitStack = pcre2_jit_stack_8;
-    using CalloutBlock = pcre2_callout_block_8;
-    using Sptr = PCRE2_SPTR8;
+    KINOVRA_PCRE2_NAMES(8)
     static constexpr bool kUtf = false;
-
-    static constexpr auto GeneralContextCreate = pcre2_general_context_create_8;
-    static constexpr auto GeneralContextFree = pcre2_general_context_free_8;
-    static constexpr auto CompileContextCreate = pcre2_compile_context_create_8;
-    static constexpr auto CompileContextFree = pcre2_compile_context_free_8;
-    static constexpr auto SetNewline = pcre2_set_newline_8;
-    static constexpr auto SetCompileExtraOptions = pcre2_set_compile_extra_options_8;
-    static constexpr auto Compile = pcre2_compile_8;
-    static constexpr auto CodeFree = pcre2_code_free_8;
-    static constexpr auto PatternInfo = pcre2_pattern_info_8;
-    static constexpr auto JitCompile = pcre2_jit_compile_8;
-    static constexpr auto MatchDataCreateFromPattern = pcre2_match_data_create_from_pattern_8;
-    static constexpr auto MatchDataFree = pcre2_match_data_free_8;
-    static constexpr auto GetOvectorPointer = pcre2_get_ovector_pointer_8;
-    static constexpr auto MatchContextCreate = pcre2_match_context_create_8;
-    static constexpr auto MatchContextFree = pcre2_match_context_free_8;
-    static constexpr auto SetMatchLimit = pcre2_set_match_limit_8;
-    static constexpr auto SetHeapLimit = pcre2_set_heap_limit_8;
-    static constexpr auto SetOffsetLimit = pcre2_set_offset_limit_8;
-    static constexpr auto SetCallout = pcre2_set_callout_8;
-    static constexpr auto JitStackCreate = pcre2_jit_stack_create_8;
-    static constexpr auto JitStackFree = pcre2_jit_stack_free_8;
-    static constexpr auto JitStackAssign = pcre2_jit_stack_assign_8;
-    static constexpr auto Match = pcre2_match_8;
-    static constexpr auto JitMatch = pcre2_jit_match_8;
 };
 
 template <> struct Api<char16_t>
 {
-    using Code = pcre2_code_16;
-    using GeneralContext = pcre2_general_context_16;
-    using CompileContext = pcre2_compile_context_16;
-    using MatchContext = pcre2_match_context_16;
-    using MatchData = pcre2_match_data_16;
-    using JitStack = pcre2_jit_stack_16;
-    using CalloutBlock = pcre2_callout_block_16;
-    using Sptr = PCRE2_SPTR16;
+    KINOVRA_PCRE2_NAMES(16)
     static constexpr bool kUtf = true;
-
-    static constexpr auto GeneralContextCreate = pcre2_general_context_create_16;
-    static constexpr auto GeneralContextFree = pcre2_general_context_free_16;
-    static constexpr auto CompileContextCreate = pcre2_compile_context_create_16;
-    static constexpr auto CompileContextFree = pcre2_compile_context_free_16;
-    static constexpr auto SetNewline = pcre2_set_newline_16;
-    static constexpr auto SetCompileExtraOptions = pcre2_set_compile_extra_options_16;
-    static constexpr auto Compile = pcre2_compile_16;
-    static constexpr auto CodeFree = pcre2_code_free_16;
-    static constexpr auto PatternInfo = pcre2_pattern_info_16;
-    static constexpr auto JitCompile = pcre2_jit_compile_16;
-    static constexpr auto MatchDataCreateFromPattern = pcre2_match_data_create_from_pattern_16;
-    static constexpr auto MatchDataFree = pcre2_match_data_free_16;
-    static constexpr auto GetOvectorPointer = pcre2_get_ovector_pointer_16;
-    static constexpr auto MatchContextCreate = pcre2_match_context_create_16;
-    static constexpr auto MatchContextFree = pcre2_match_context_free_16;
-    static constexpr auto SetMatchLimit = pcre2_set_match_limit_16;
-    static constexpr auto SetHeapLimit = pcre2_set_heap_limit_16;
-    static constexpr auto SetOffsetLimit = pcre2_set_offset_limit_16;
-    static constexpr auto SetCallout = pcre2_set_callout_16;
-    static constexpr auto JitStackCreate = pcre2_jit_stack_create_16;
-    static constexpr auto JitStackFree = pcre2_jit_stack_free_16;
-    static constexpr auto JitStackAssign = pcre2_jit_stack_assign_16;
-    static constexpr auto Match = pcre2_match_16;
-    static constexpr auto JitMatch = pcre2_jit_match_16;
 };
+
+#undef KINOVRA_PCRE2_NAMES
 
 template <auto Free> struct Deleter
 {

@@ -26,7 +26,7 @@ void pcre2::Free(void* memory, void*)
     std::free(memory);
 }
 
-void detail::FailNextRegexAllocationAbove(std::size_t bytes)
+void detail::FailNextRegexAllocationAboveForTesting(std::size_t bytes)
 {
     g_fail_above = bytes;
 }

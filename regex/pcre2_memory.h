@@ -18,7 +18,7 @@ namespace detail {
 
 // Test seam: the next allocation of more than `bytes` that the regex library asks PCRE2's memory
 // functions for fails as if memory had run out. Later allocations are served again.
-void FailNextRegexAllocationAbove(std::size_t bytes);
+void FailNextRegexAllocationAboveForTesting(std::size_t bytes);
 
 } // namespace detail
 

@@ -56,7 +56,7 @@ TEST(FatalRuntimeErrorDeathTest, AFaultInAHandlerStopsWithTheBoxAndExitCodeMinus
         { "an exception leaving the handler", [] { throw std::bad_alloc(); }, "box: .*内存不足" },
         { "memory running out inside the regex library",
             [] {
-                detail::FailNextRegexAllocationAbove(0);
+                detail::FailNextRegexAllocationAboveForTesting(0);
                 RegexMatcher matcher;
                 matcher.Create(Text("a(b)c"), Text("abc"));
             },

@@ -21,14 +21,14 @@
 namespace kinovra {
 namespace {
 
-int g_exitRoutineRuns = 0;
-bool g_globalsReleasedBefore = false;
+int g_exit_routine_runs = 0;
+bool g_globals_released_before = false;
 
 // Registered by a handler, after ReleaseGlobals: it sees what the exit routines before it left.
 void CountExitRoutineRun()
 {
-    ++g_exitRoutineRuns;
-    g_globalsReleasedBefore = g_regex == nullptr;
+    ++g_exit_routine_runs;
+    g_globals_released_before = g_regex == nullptr;
 }
 
 // The user closes the window while the list fills: no error box, and the program ends normally,
@@ -38,7 +38,7 @@ TEST(ProgramMain, ClosingTheWindowWhileTheListFillsEndsTheProgramNormally)
     LoopbackServer site;
     const Text cipher = EncipherText(Text(site.BaseAddress()));
     const ErrorBoxFails errorBoxFails;
-    g_exitRoutineRuns = 0;
+    g_exit_routine_runs = 0;
     int handlerRuns = 0;
     bool globalsDuringRun = false;
     WhenTheLoopRuns([] {
@@ -67,8 +67,8 @@ TEST(ProgramMain, ClosingTheWindowWhileTheListFillsEndsTheProgramNormally)
         0);
     EXPECT_EQ(handlerRuns, 1);
     EXPECT_TRUE(globalsDuringRun);
-    EXPECT_EQ(g_exitRoutineRuns, 1);
-    EXPECT_TRUE(g_globalsReleasedBefore);
+    EXPECT_EQ(g_exit_routine_runs, 1);
+    EXPECT_TRUE(g_globals_released_before);
     EXPECT_EQ(g_regex, nullptr);
 }
 

@@ -37,7 +37,7 @@ TEST(RegexAllocationDeathTest, MemoryThatRunsOutInsidePcre2ReachesTheHandler)
         EXPECT_EXIT(
             {
                 SetAllocationFailureHandler(ReportAndExit);
-                detail::FailNextRegexAllocationAbove(c.above);
+                detail::FailNextRegexAllocationAboveForTesting(c.above);
                 RegexMatcher matcher;
                 matcher.Create(Gbk(c.pattern), Gbk(Repeated("a", 1000)));
             },

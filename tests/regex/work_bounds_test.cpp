@@ -23,7 +23,7 @@ constexpr WorkBounds kUnbounded{ kFirstLimit, kMatchLimit, kMaxLimitHits, UINT64
 struct Outcome
 {
     std::vector<std::string> links;
-    RunEnd end = RunEnd::Complete;
+    RunEnd end = RunEnd::kComplete;
     std::uint64_t work = 0;
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
@@ -110,7 +110,7 @@ int NearLimitRepeats(const Engine& engine)
 {
     const auto fits = [&engine](int repeats) {
         const WorkBounds firstHitEnds{ kFirstLimit, kMatchLimit, 1, UINT64_MAX, 0 };
-        return engine.Run(HostileBlock(repeats), firstHitEnds).end == RunEnd::Complete;
+        return engine.Run(HostileBlock(repeats), firstHitEnds).end == RunEnd::kComplete;
     };
     int fitting = 1;
     int over = 2;
@@ -134,10 +134,10 @@ TEST(WorkBounds, LimitHitsSkipTheirStartingPointAndTheLastEndsTheRun)
         SCOPED_TRACE(engine->Name());
         const Outcome third = engine->Run(page, { kFirstLimit, 4096, 3, UINT64_MAX, 0 });
         EXPECT_EQ(third.links, LinksOf({ 1, 2, 3 }));
-        EXPECT_EQ(third.end, RunEnd::LimitHits);
+        EXPECT_EQ(third.end, RunEnd::kLimitHits);
         const Outcome fourth = engine->Run(page, { kFirstLimit, 4096, 4, UINT64_MAX, 0 });
         EXPECT_EQ(fourth.links, LinksOf({ 1, 2, 3, 4 }));
-        EXPECT_EQ(fourth.end, RunEnd::Complete);
+        EXPECT_EQ(fourth.end, RunEnd::kComplete);
     }
 }
 
@@ -160,7 +160,7 @@ TEST(WorkBounds, BudgetEndsTheRunWhereTheWorkOfTheRowsBeforeItEnds)
             const Outcome run =
                 engine->Run(page, { kFirstLimit, kMatchLimit, kMaxLimitHits, before.work, 0 });
             EXPECT_EQ(run.links, before.links) << prefix.size();
-            EXPECT_EQ(run.end, RunEnd::Budget);
+            EXPECT_EQ(run.end, RunEnd::kBudget);
             EXPECT_EQ(run.work, before.work);
             prefix += block;
         }
@@ -186,7 +186,7 @@ TEST(WorkBounds, BlocksJustUnderTheMatchLimitLeaveTheRowsAfterThem)
         page += Rows(1, 100);
         const Outcome outcome = engine->Run(page, kWorkBounds);
         EXPECT_EQ(outcome.links.size(), 100U);
-        EXPECT_EQ(outcome.end, RunEnd::Complete);
+        EXPECT_EQ(outcome.end, RunEnd::kComplete);
     }
 }
 
@@ -198,7 +198,7 @@ TEST(WorkBounds, APageOfNothingButCostlyBlocksEndsByItsBudget)
     for (int row = 1; page.size() < 2 * 1024 * 1024; ++row)
         page += costly + Rows(row, 1);
     const Outcome outcome = engine.Run(page, kWorkBounds);
-    EXPECT_EQ(outcome.end, RunEnd::Budget);
+    EXPECT_EQ(outcome.end, RunEnd::kBudget);
     EXPECT_LE(outcome.work, kBudgetBase + kBudgetPerUnit * Utf8ToGbk(Text(page)).bytes().size());
     // The rows between the costly blocks are found until the budget runs out.
     EXPECT_GE(outcome.links.size(), 30U);
