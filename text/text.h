@@ -28,7 +28,8 @@ public:
         EndAtZero();
     }
 
-    // Views of the bytes, valid while the text lives unchanged.
+    // Views of the bytes, valid while the text lives unchanged. Named like the std::string
+    // members they mirror.
     std::string_view bytes() const { return bytes_; }
     const std::string& str() const { return bytes_; }
     // The bytes from pos on, count of them at most (all to the end for npos); the empty text when
