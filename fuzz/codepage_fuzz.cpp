@@ -243,14 +243,13 @@ void CheckFromUtf16(std::string_view bytes)
 }
 
 } // namespace
-} // namespace kinovra::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace kinovra::fuzz;
     const auto [utf8, cp936, utf16] = SplitInput<3>(data, size);
     CheckFromUtf8(utf8);
     CheckFromCp936(cp936);
     CheckFromUtf16(utf16);
-    return 0;
 }
+
+} // namespace kinovra::fuzz

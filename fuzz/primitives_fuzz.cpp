@@ -230,13 +230,11 @@ void CheckMadeFromBytes(const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace
-} // namespace kinovra::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace kinovra::fuzz;
     if (size < 4)
-        return 0;
+        return;
     const int start = ReadInt16(data);
     const int count = ReadInt16(data + 2);
     const auto [text, sought, replacement] = SplitInput<3>(data + 4, size - 4);
@@ -247,5 +245,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckNumber(text);
     CheckNumber(sought);
     CheckSmallOperations(text, sought, ReadInt32(data), count);
-    return 0;
 }
+
+} // namespace kinovra::fuzz
