@@ -6,12 +6,14 @@
 #include "text/primitives.h"
 
 #include <algorithm>
+#include <array>
 #include <cfenv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,32 @@ bool SameDouble(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The marks the number reading folds to ASCII besides the full-width forms of ASCII itself (lead
+// byte A3, trail byte A1 to FE, which fold to the trail byte less 0x80).
+struct FoldedMark
+{
+    unsigned char lead, trail;
+    char ascii;
+};
+constexpr std::array<FoldedMark, 4> kFoldedMarks{ {
+    { 0xA1, 0xA1, ' ' },
+    { 0xA1, 0xAB, '~' },
+    { 0xA1, 0xEE, '*' },
+    { 0xA1, 0xEF, '*' },
+} };
+
+// The ASCII character a double-byte character folds to, or nothing.
+std::optional<char> FoldedCharacter(unsigned char lead, unsigned char trail)
+{
+    if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE)
+        return static_cast<char>(trail - 0x80);
+    for (const FoldedMark& mark : kFoldedMarks) {
+        if (mark.lead == lead && mark.trail == trail)
+            return mark.ascii;
+    }
+    return std::nullopt;
+}
+
 // Full-width forms folded to ASCII, a character at a time, as the number reading begins.
 std::string FoldFullWidth(std::string_view text)
 {
@@ -46,16 +74,10 @@ std::string FoldFullWidth(std::string_view text)
             out += text[pos++];
             continue;
         }
-        const auto first = static_cast<unsigned char>(text[pos]);
-        const auto second = static_cast<unsigned char>(text[pos + 1]);
-        if (first == 0xA3 && second >= 0xA1 && second <= 0xFE)
-            out += static_cast<char>(second - 0x80);
-        else if (first == 0xA1 && second == 0xA1)
-            out += ' ';
-        else if (first == 0xA1 && second == 0xAB)
-            out += '~';
-        else if (first == 0xA1 && (second == 0xEE || second == 0xEF))
-            out += '*';
+        const std::optional<char> folded = FoldedCharacter(
+            static_cast<unsigned char>(text[pos]), static_cast<unsigned char>(text[pos + 1]));
+        if (folded)
+            out += *folded;
         else
             out += text.substr(pos, 2);
         pos += 2;
