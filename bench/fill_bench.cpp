@@ -232,7 +232,7 @@ void ListFill(benchmark::State& state, bool pinged)
     state.counters["idle_rss_mib"] = Mib(load.idleResident);
     state.counters["peak_rss_mib"] = Mib(load.peakResident);
     state.counters["peak_over_idle_pages"] =
-        static_cast<double>(load.peakResident - load.idleResident) / pageBytes;
+        static_cast<double>(load.peakResident - load.idleResident) / static_cast<double>(pageBytes);
     if (rows >= 100 && !pinged) {
         state.counters["shot_drawn_share"] = load.drawnShare;
         state.counters["scroll_bar_grew"] = load.scrollBarGrew;

@@ -207,6 +207,7 @@ int Ping(Display* display, Window window)
         usleep(1000);
     }
     std::vector<double> sorted;
+    sorted.reserve(answers.size());
     for (const auto& answer : answers)
         sorted.push_back(answer.second);
     std::sort(sorted.begin(), sorted.end());
