@@ -206,6 +206,7 @@ TEST(WorkBounds, TheSameSubjectGivesTheSameMatchesEveryTimeAndOnEveryThread)
             const Outcome first = engine->Run(page, bounds);
             std::vector<Outcome> others(4);
             std::vector<std::thread> threads;
+            threads.reserve(others.size());
             for (Outcome& other : others)
                 threads.emplace_back([&] { other = engine->Run(page, bounds); });
             for (std::thread& thread : threads)
