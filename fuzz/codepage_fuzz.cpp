@@ -23,6 +23,8 @@ public:
     Iconv(const char* target, const char* source)
         : descriptor_(iconv_open(target, source))
     {
+        // iconv_open's failure value is the descriptor (iconv_t) -1.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         Check(descriptor_ != reinterpret_cast<iconv_t>(-1), "iconv knows the code page");
     }
     ~Iconv() { iconv_close(descriptor_); }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfenv>
 #include <climits>
 #include <cmath>
@@ -33,9 +34,10 @@ int ReadInt32(const std::uint8_t* bytes)
     return static_cast<int>(value);
 }
 
+// Bit for bit: 0 and -0 differ, as do NaNs of different payloads.
 bool SameDouble(double a, double b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // The marks the number reading folds to ASCII besides the full-width forms of ASCII itself (lead
