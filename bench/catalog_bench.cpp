@@ -33,6 +33,17 @@ void EvictCaches()
     benchmark::DoNotOptimize(scratch.data());
 }
 
+// A copy of text made while the clock is stopped; cold, the caches are emptied after it.
+Text CopyOffTheClock(benchmark::State& state, const Text& text, bool cold)
+{
+    state.PauseTiming();
+    Text copy = text;
+    if (cold)
+        EvictCaches();
+    state.ResumeTiming();
+    return copy;
+}
+
 const std::string& PageOfRows(int rows)
 {
     static std::map<int, std::string> pages;
@@ -44,15 +55,12 @@ const std::string& PageOfRows(int rows)
 
 // As a page load converts the body it downloaded: in the body's own memory. The copy it works on
 // is made, and the result freed, while the clock is stopped, as iconv's buffer below is made
-// once outside it.
-void BM_Utf8ToGbk(benchmark::State& state)
+// once outside it. Cold, the caches are emptied before each run as well.
+void ConvertPage(benchmark::State& state, bool cold)
 {
     const Text body(PageOfRows(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        state.PauseTiming();
-        Text downloaded = body;
-        state.ResumeTiming();
-        Text converted = Utf8ToGbk(std::move(downloaded));
+        Text converted = Utf8ToGbk(CopyOffTheClock(state, body, cold));
         benchmark::DoNotOptimize(converted);
         state.PauseTiming();
         converted = Text();
@@ -60,32 +68,27 @@ void BM_Utf8ToGbk(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * body.length());
 }
-BENCHMARK(BM_Utf8ToGbk)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
+
+// The two pages of the conversions and the extraction, about 5 MB and 50 MB, in milliseconds.
+void PeerPageSizes(benchmark::internal::Benchmark* family)
+{
+    family->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
+}
+
+void BM_Utf8ToGbk(benchmark::State& state)
+{
+    ConvertPage(state, false);
+}
+BENCHMARK(BM_Utf8ToGbk)->Apply(PeerPageSizes);
 
 // The same from a cold cache, for the growth from a 5 MB page to a 50 MB one: warm, a 5 MB page
 // stays in the cache from one iteration to the next and a 50 MB page cannot, so the growth
 // would measure the cache, not the code.
 void BM_Utf8ToGbkCold(benchmark::State& state)
 {
-    const Text body(PageOfRows(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        state.PauseTiming();
-        Text downloaded = body;
-        EvictCaches();
-        state.ResumeTiming();
-        Text converted = Utf8ToGbk(std::move(downloaded));
-        benchmark::DoNotOptimize(converted);
-        state.PauseTiming();
-        converted = Text();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * body.length());
+    ConvertPage(state, true);
 }
-BENCHMARK(BM_Utf8ToGbkCold)
-    ->Arg(kPeerPageRows)
-    ->Arg(10 * kPeerPageRows)
-    ->Iterations(20)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8ToGbkCold)->Apply(PeerPageSizes)->Iterations(20);
 
 // The yardstick: the whole page through iconv in one call, into a buffer of its size.
 void BM_IconvPass(benchmark::State& state)
@@ -109,21 +112,18 @@ void BM_IconvPass(benchmark::State& state)
     state.SetBytesProcessed(
         static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
 }
-BENCHMARK(BM_IconvPass)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvPass)->Apply(PeerPageSizes);
 
 // Every row as the list page takes it: one run, the count, then every group of every match. The
 // list page hands the converted page over to the matcher; the copy it hands over is made while
-// the clock is stopped.
-void BM_Extract(benchmark::State& state)
+// the clock is stopped, as is the emptying of the caches when cold.
+void ExtractRows(benchmark::State& state, bool cold)
 {
     const Text page = Utf8ToGbk(Text(PageOfRows(static_cast<int>(state.range(0)))));
     RegexMatcher matcher;
     int rows = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        Text converted = page;
-        state.ResumeTiming();
-        matcher.Create(kListRowPattern, std::move(converted));
+        matcher.Create(kListRowPattern, CopyOffTheClock(state, page, cold));
         rows = matcher.MatchCount();
         for (int match = 1; match <= rows; ++match)
             for (int group = 1; group <= 4; ++group)
@@ -131,35 +131,21 @@ void BM_Extract(benchmark::State& state)
     }
     // A run that stops early (a bound of the regex run) shows as fewer rows than the page has.
     state.counters["rows"] = rows;
-    state.counters["page_rows"] = static_cast<double>(state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * page.length());
 }
-BENCHMARK(BM_Extract)->Arg(kPeerPageRows)->Arg(10 * kPeerPageRows)->Unit(benchmark::kMillisecond);
+
+void BM_Extract(benchmark::State& state)
+{
+    ExtractRows(state, false);
+    state.counters["page_rows"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_Extract)->Apply(PeerPageSizes);
 
 void BM_ExtractCold(benchmark::State& state)
 {
-    const Text page = Utf8ToGbk(Text(PageOfRows(static_cast<int>(state.range(0)))));
-    RegexMatcher matcher;
-    int rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Text converted = page;
-        EvictCaches();
-        state.ResumeTiming();
-        matcher.Create(kListRowPattern, std::move(converted));
-        rows = matcher.MatchCount();
-        for (int match = 1; match <= rows; ++match)
-            for (int group = 1; group <= 4; ++group)
-                benchmark::DoNotOptimize(matcher.SubMatchText(match, group));
-    }
-    state.counters["rows"] = rows;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * page.length());
+    ExtractRows(state, true);
 }
-BENCHMARK(BM_ExtractCold)
-    ->Arg(kPeerPageRows)
-    ->Arg(10 * kPeerPageRows)
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractCold)->Apply(PeerPageSizes)->Iterations(10);
 
 void BM_TitleDetails(benchmark::State& state)
 {

@@ -80,13 +80,22 @@ double DrawnShare(const QImage& shot, const QRect& area)
     return area.isEmpty() ? 0 : static_cast<double>(marked) / (area.width() * area.height());
 }
 
+// A new window without handlers, shown; null when the window system does not show it.
+std::unique_ptr<MainWindow> ShownWindow()
+{
+    auto window = std::make_unique<MainWindow>(nullptr, nullptr);
+    window->Load();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
 // What a shown window without rows holds.
 std::size_t EmptyWindowBytes()
 {
     static const std::size_t bytes = [] {
-        auto window = std::make_unique<MainWindow>(nullptr, nullptr);
-        window->Load();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        std::unique_ptr<MainWindow> window = ShownWindow();
+        if (!window)
             return std::size_t{ 0 };
         window->close();
         QCoreApplication::processEvents();
@@ -223,7 +232,7 @@ void ListFill(benchmark::State& state, bool pinged)
     state.counters["idle_rss_mib"] = Mib(load.idleResident);
     state.counters["peak_rss_mib"] = Mib(load.peakResident);
     state.counters["peak_over_idle_pages"] =
-        static_cast<double>(load.peakResident - load.idleResident) / pageBytes;
+        static_cast<double>(load.peakResident - load.idleResident) / static_cast<double>(pageBytes);
     if (rows >= 100 && !pinged) {
         state.counters["shot_drawn_share"] = load.drawnShare;
         state.counters["scroll_bar_grew"] = load.scrollBarGrew;
@@ -241,17 +250,19 @@ void ListFill(benchmark::State& state, bool pinged)
     }
 }
 
+// Each of the fills' row counts, once, timed by the fill itself.
+void OneFillOfEachSize(benchmark::internal::Benchmark* family)
+{
+    for (const int rows : kFillRows)
+        family->Arg(rows);
+    family->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
 void BM_ListFill(benchmark::State& state)
 {
     ListFill(state, false);
 }
-BENCHMARK(BM_ListFill)
-    ->Arg(kFillRows[0])
-    ->Arg(kFillRows[1])
-    ->Arg(kFillRows[2])
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFill)->Apply(OneFillOfEachSize);
 
 void BM_ListFillLargestPage(benchmark::State& state)
 {
@@ -277,6 +288,28 @@ BENCHMARK(BM_ListFillPinged)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// Each iteration times `timed` on a new shown window, once `untimed` has prepared it; the window
+// is made, prepared and destroyed while the clock is stopped.
+template <typename Untimed, typename Timed>
+void TimeOnNewWindows(benchmark::State& state, Untimed untimed, Timed timed)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<MainWindow> window = ShownWindow();
+        if (!window) {
+            state.SkipWithError("the window was not shown");
+            return;
+        }
+        untimed(*window);
+        state.ResumeTiming();
+        timed(*window);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 // The page selector receiving the page numbers of one load, one by one with no events processed
 // in between: as many as it can ever hold.
 void BM_AddComboItems(benchmark::State& state)
@@ -285,22 +318,12 @@ void BM_AddComboItems(benchmark::State& state)
     std::vector<Text> numbers;
     for (int page = 1; page <= items; ++page)
         numbers.push_back(IntToText(page));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto window = std::make_unique<MainWindow>(nullptr, nullptr);
-        window->Load();
-        if (!QTest::qWaitForWindowExposed(window.get())) {
-            state.SkipWithError("the window was not shown");
-            return;
-        }
-        state.ResumeTiming();
-        for (const Text& number : numbers)
-            window->AddComboItem(ComboBoxId::组合框2, number);
-        state.PauseTiming();
-        window.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    TimeOnNewWindows(
+        state, [](MainWindow&) {},
+        [&numbers](MainWindow& window) {
+            for (const Text& number : numbers)
+                window.AddComboItem(ComboBoxId::组合框2, number);
+        });
 }
 BENCHMARK(BM_AddComboItems)->Arg(kMaxPageCount)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -309,25 +332,17 @@ void BM_DeleteAllRows(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
     const Text name = Gbk("长夜追击");
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto window = std::make_unique<MainWindow>(nullptr, nullptr);
-        window->Load();
-        if (!QTest::qWaitForWindowExposed(window.get())) {
-            state.SkipWithError("the window was not shown");
-            return;
-        }
-        for (int i = 0; i < rows; ++i)
-            window->SetCellText(window->InsertRow(), 2, name);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-        window->DeleteAllRows();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        window.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    TimeOnNewWindows(
+        state,
+        [rows, &name](MainWindow& window) {
+            for (int i = 0; i < rows; ++i)
+                window.SetCellText(window.InsertRow(), 2, name);
+            QCoreApplication::processEvents();
+        },
+        [](MainWindow& window) {
+            window.DeleteAllRows();
+            QCoreApplication::processEvents();
+        });
 }
 BENCHMARK(BM_DeleteAllRows)->Arg(kFillRows[2])->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -378,13 +393,7 @@ void BM_NaiveQtLoop(benchmark::State& state)
     state.counters["rows"] = rows;
     state.counters["loop_ms_per_row"] = loop / static_cast<double>(state.iterations()) / rows * 1e3;
 }
-BENCHMARK(BM_NaiveQtLoop)
-    ->Arg(kFillRows[0])
-    ->Arg(kFillRows[1])
-    ->Arg(kFillRows[2])
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaiveQtLoop)->Apply(OneFillOfEachSize);
 
 } // namespace
 } // namespace kinovra

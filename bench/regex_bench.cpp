@@ -4,6 +4,7 @@
 // well within 2 s.
 #include "catalog/list_page.h"
 #include "regex/regex_matcher.h"
+#include "tests/regex/list_blocks.h"
 #include "text/codepage.h"
 #include "tools/sample-site/catalog.h"
 
@@ -17,26 +18,20 @@ namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
+using list_blocks::HostileBlock;
+
 std::string Block(int row)
 {
-    const std::string number = std::to_string(row);
-    return "   <ul>\r\n    <li><span class=\"tt\"></span><span class=\"xing_vb4\"><a "
-           "href=\"/?m=vod-detail-id-"
-        + number + ".html\" target=\"_blank\">片名" + number
-        + "</a></span> <span class=\"xing_vb5\">动作片</span> <span "
-          "class=\"xing_vb6\">2024-03-01</span></li>\r\n   </ul> \r\n";
+    return sample_site::ListBlockHtml(list_blocks::NumberedRow(row));
 }
 
-// An item line that never closes its last span: each repeat adds a place where each of the four
-// lazy groups may end, so the ways to try grow as a power of `repeats`.
-std::string HostileBlock(int repeats)
+// Valid blocks, numbered from 1, added to page until it holds at least `bytes`; how many.
+int AppendRows(std::string& page, std::size_t bytes)
 {
-    std::string block =
-        "   <ul>\r\n    <li><span class=\"tt\"></span><span class=\"xing_vb4\"><a href=\"";
-    for (int i = 0; i < repeats; ++i)
-        block += "\" target=\"_blank\">x</a></span> <span class=\"xing_vb5\">y</span> <span "
-                 "class=\"xing_vb6\">z";
-    return block + "\r\n   </ul> \r\n";
+    int rows = 0;
+    while (page.size() < bytes)
+        page += Block(++rows);
+    return rows;
 }
 
 int RowsOf(const std::string& utf8Page)
@@ -50,22 +45,9 @@ int RowsOf(const std::string& utf8Page)
 // limit: three blocks over the limit end a run before the row behind them.
 int NearLimitRepeats()
 {
-    static const int repeats = [] {
-        const auto fits = [](int r) {
-            return RowsOf(HostileBlock(r) + HostileBlock(r) + HostileBlock(r) + Block(1)) == 1;
-        };
-        int fitting = 1;
-        int over = 2;
-        while (fits(over)) {
-            fitting = over;
-            over *= 2;
-        }
-        while (over - fitting > 1) {
-            const int middle = (fitting + over) / 2;
-            (fits(middle) ? fitting : over) = middle;
-        }
-        return fitting;
-    }();
+    static const int repeats = list_blocks::MostRepeatsThatFit([](int r) {
+        return RowsOf(HostileBlock(r) + HostileBlock(r) + HostileBlock(r) + Block(1)) == 1;
+    });
     return repeats;
 }
 
@@ -104,9 +86,7 @@ BENCHMARK(BM_SamplePages)->Arg(10)->Arg(64)->Unit(benchmark::kMillisecond);
 void BM_ValidBlocks(benchmark::State& state)
 {
     std::string page;
-    int rows = 0;
-    while (page.size() < 63 * kMiB)
-        page += Block(++rows);
+    const int rows = AppendRows(page, 63 * kMiB);
     RunListPage(state, page, rows);
 }
 BENCHMARK(BM_ValidBlocks)->Unit(benchmark::kMillisecond);
@@ -117,9 +97,7 @@ void BM_NearLimitBlocksThenRows(benchmark::State& state)
     std::string page;
     for (int i = 0; i < 30; ++i)
         page += HostileBlock(NearLimitRepeats());
-    int rows = 0;
-    while (page.size() < 10 * kMiB)
-        page += Block(++rows);
+    const int rows = AppendRows(page, 10 * kMiB);
     RunListPage(state, page, rows);
 }
 BENCHMARK(BM_NearLimitBlocksThenRows)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,8 @@
 //     took.
 //
 // Exit status 0, or 1 when the display cannot be opened or a program did not show a window.
+#include "tests/app/x11_delete_window.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <algorithm>
@@ -92,19 +94,6 @@ double Median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void Close(Display* display, Window window)
-{
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &message);
-    XFlush(display);
-}
-
 int Startup(Display* display, int runs, char** program)
 {
     // Watching the root before the start means no window of the program can be mapped unseen.
@@ -141,7 +130,8 @@ int Startup(Display* display, int runs, char** program)
         startups.push_back(Milliseconds(Clock::now() - start));
         usleep(1000 * 1000);
         residents.push_back(static_cast<double>(ResidentBytes(child)) / (1024 * 1024));
-        Close(display, window);
+        SendDeleteWindow(display, window);
+        XFlush(display);
         int status = 0;
         waitpid(child, &status, 0);
         while (XPending(display) > 0) {
@@ -217,6 +207,7 @@ int Ping(Display* display, Window window)
         usleep(1000);
     }
     std::vector<double> sorted;
+    sorted.reserve(answers.size());
     for (const auto& answer : answers)
         sorted.push_back(answer.second);
     std::sort(sorted.begin(), sorted.end());

@@ -96,17 +96,15 @@ void CheckStoredCipher(const Text& cipher, const Text& key)
 }
 
 } // namespace
-} // namespace kinovra::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace kinovra;
-    using namespace kinovra::fuzz;
     const auto [keyBytes, textBytes] = SplitInput<2>(data, size);
     const Text key{ keyBytes };
     const Text text{ textBytes };
     Check(HexToInt(text) == ExpectedHexValue(text.bytes()), "HexToInt reads hexadecimal digits");
     CheckRoundTrip(text, key);
     CheckStoredCipher(text, key);
-    return 0;
 }
+
+} // namespace kinovra::fuzz

@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <string_view>
 
-// Shared by the fuzz targets: the check of an invariant, and the split of an input into parts.
+// Shared by the fuzz targets: the run on one input, the check of an invariant, and the split of
+// an input into parts.
 namespace kinovra::fuzz {
+
+// Each fuzz target's own run on one input of size bytes; libFuzzer's entry point (fuzz_entry.cpp)
+// calls it. An input it cannot use it returns from without a check.
+void TestOneInput(const std::uint8_t* data, std::size_t size);
 
 // Ends the run with the invariant's description when it does not hold; libFuzzer then keeps the
 // input as a crash artifact.

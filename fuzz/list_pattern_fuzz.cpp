@@ -292,14 +292,13 @@ void CheckPageCount(const Text& page)
 }
 
 } // namespace
-} // namespace kinovra::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace kinovra;
     const Text page =
         Utf8ToGbk(Text{ std::string_view(reinterpret_cast<const char*>(data), size) });
-    fuzz::CheckListRows(page);
-    fuzz::CheckPageCount(page);
-    return 0;
+    CheckListRows(page);
+    CheckPageCount(page);
 }
+
+} // namespace kinovra::fuzz

@@ -47,15 +47,14 @@ void CheckBetween(std::string_view text, std::string_view startMarker, std::stri
 }
 
 } // namespace
-} // namespace kinovra::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace kinovra::fuzz;
     auto [text, startMarker, endMarker] = SplitInput<3>(data, size);
     endMarker = endMarker.substr(0, endMarker.find('\0'));
     CheckBetween(text, startMarker, endMarker);
     for (const auto& [start, end] : PageMarkers())
         CheckBetween(text, start.bytes(), end.bytes());
-    return 0;
 }
+
+} // namespace kinovra::fuzz

@@ -6,12 +6,15 @@
 #include "text/primitives.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfenv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +34,36 @@ int ReadInt32(const std::uint8_t* bytes)
     return static_cast<int>(value);
 }
 
+// Bit for bit: 0 and -0 differ, as do NaNs of different payloads.
 bool SameDouble(double a, double b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The marks the number reading folds to ASCII besides the full-width forms of ASCII itself (lead
+// byte A3, trail byte A1 to FE, which fold to the trail byte less 0x80).
+struct FoldedMark
+{
+    unsigned char lead, trail;
+    char ascii;
+};
+constexpr std::array<FoldedMark, 4> kFoldedMarks{ {
+    { 0xA1, 0xA1, ' ' },
+    { 0xA1, 0xAB, '~' },
+    { 0xA1, 0xEE, '*' },
+    { 0xA1, 0xEF, '*' },
+} };
+
+// The ASCII character a double-byte character folds to, or nothing.
+std::optional<char> FoldedCharacter(unsigned char lead, unsigned char trail)
+{
+    if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE)
+        return static_cast<char>(trail - 0x80);
+    for (const FoldedMark& mark : kFoldedMarks) {
+        if (mark.lead == lead && mark.trail == trail)
+            return mark.ascii;
+    }
+    return std::nullopt;
 }
 
 // Full-width forms folded to ASCII, a character at a time, as the number reading begins.
@@ -46,16 +76,10 @@ std::string FoldFullWidth(std::string_view text)
             out += text[pos++];
             continue;
         }
-        const auto first = static_cast<unsigned char>(text[pos]);
-        const auto second = static_cast<unsigned char>(text[pos + 1]);
-        if (first == 0xA3 && second >= 0xA1 && second <= 0xFE)
-            out += static_cast<char>(second - 0x80);
-        else if (first == 0xA1 && second == 0xA1)
-            out += ' ';
-        else if (first == 0xA1 && second == 0xAB)
-            out += '~';
-        else if (first == 0xA1 && (second == 0xEE || second == 0xEF))
-            out += '*';
+        const std::optional<char> folded = FoldedCharacter(
+            static_cast<unsigned char>(text[pos]), static_cast<unsigned char>(text[pos + 1]));
+        if (folded)
+            out += *folded;
         else
             out += text.substr(pos, 2);
         pos += 2;
@@ -230,13 +254,11 @@ void CheckMadeFromBytes(const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace
-} // namespace kinovra::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace kinovra::fuzz;
     if (size < 4)
-        return 0;
+        return;
     const int start = ReadInt16(data);
     const int count = ReadInt16(data + 2);
     const auto [text, sought, replacement] = SplitInput<3>(data + 4, size - 4);
@@ -247,5 +269,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckNumber(text);
     CheckNumber(sought);
     CheckSmallOperations(text, sought, ReadInt32(data), count);
-    return 0;
 }
+
+} // namespace kinovra::fuzz

@@ -214,14 +214,11 @@ void Exercise(const Text& pattern, const Text& subject, const Text& replacement,
 }
 
 } // namespace
-} // namespace kinovra::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace kinovra;
-    using namespace kinovra::fuzz;
     if (size == 0)
-        return 0;
+        return;
     const Options options{ (data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) != 0 };
     const auto [pattern, subject, replacement] = SplitInput<3>(data + 1, size - 1);
 
@@ -229,5 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(fresh.MatchCount() == 0 && fresh.GetPattern().empty() && fresh.Replace().empty(),
         "a new matcher is empty");
     Exercise(Text{ pattern }, Text{ subject }, Text{ replacement }, options);
-    return 0;
 }
+
+} // namespace kinovra::fuzz

@@ -102,12 +102,9 @@ void CheckCleanUp(std::string_view box)
 }
 
 } // namespace
-} // namespace kinovra::fuzz
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace kinovra;
-    using namespace kinovra::fuzz;
     const auto [pageBytes, typed] = SplitInput<2>(data, size);
     const Text page = Utf8ToGbk(Text{ pageBytes });
     const Text details = TitleDetailsText(page);
@@ -115,5 +112,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the four labelled lines, each cut from the whole page");
     CheckCleanUp(details.bytes());
     CheckCleanUp(ConcatText({ details, Text{ typed } }).bytes());
-    return 0;
 }
+
+} // namespace kinovra::fuzz

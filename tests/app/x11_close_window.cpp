@@ -2,6 +2,8 @@
 // then asks it to close as a window manager does, with a WM_DELETE_WINDOW client message. Exit
 // status 0 once the message is sent, 1 when the display cannot be opened, 2 when no such window
 // has appeared within SECONDS or process PID has ended first.
+#include "tests/app/x11_delete_window.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <chrono>
@@ -117,15 +119,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &message);
+    SendDeleteWindow(display, window);
     XSync(display, False);
     XCloseDisplay(display);
     return 0;

@@ -31,11 +31,11 @@ protected:
     {
         calls_.clear();
         SetHttpWaitHooks({ [this, openOnCall] {
-                              calls_.push_back("while");
+                              calls_.emplace_back("while");
                               if (static_cast<int>(calls_.size()) == openOnCall)
                                   server_.Release();
                           },
-            [this] { calls_.push_back("done"); } });
+            [this] { calls_.emplace_back("done"); } });
     }
 
     Text Url(const std::string& path) const { return Text(server_.Url(path)); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// List blocks for the tests of the list pattern's runs, beside the catalog's own
+// List blocks for the tests and benchmarks of the list pattern's runs, beside the catalog's own
 // (sample_site::ListBlockHtml). All texts UTF-8.
 namespace kinovra::list_blocks {
 
@@ -25,6 +25,23 @@ inline std::string HostileBlock(int repeats)
         block += "\" target=\"_blank\">x</a></span> <span class=\"xing_vb5\">y</span> <span "
                  "class=\"xing_vb6\">z";
     return block + "\r\n   </ul> \r\n";
+}
+
+// The most repeats that still fit, for a test fits(repeats) that holds for 1 and for every
+// number up to some largest one, and for none above it: found by doubling, then halving.
+template <typename Fits> int MostRepeatsThatFit(Fits fits)
+{
+    int fitting = 1;
+    int over = 2;
+    while (fits(over)) {
+        fitting = over;
+        over *= 2;
+    }
+    while (over - fitting > 1) {
+        const int middle = (fitting + over) / 2;
+        (fits(middle) ? fitting : over) = middle;
+    }
+    return fitting;
 }
 
 } // namespace kinovra::list_blocks

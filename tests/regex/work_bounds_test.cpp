@@ -108,21 +108,10 @@ std::string Rows(int first, int count)
 // limit: it costs each engine more than half the limit.
 int NearLimitRepeats(const Engine& engine)
 {
-    const auto fits = [&engine](int repeats) {
+    return MostRepeatsThatFit([&engine](int repeats) {
         const WorkBounds firstHitEnds{ kFirstLimit, kMatchLimit, 1, UINT64_MAX, 0 };
         return engine.Run(HostileBlock(repeats), firstHitEnds).end == RunEnd::kComplete;
-    };
-    int fitting = 1;
-    int over = 2;
-    while (fits(over)) {
-        fitting = over;
-        over *= 2;
-    }
-    while (over - fitting > 1) {
-        const int middle = (fitting + over) / 2;
-        (fits(middle) ? fitting : over) = middle;
-    }
-    return fitting;
+    });
 }
 
 TEST(WorkBounds, LimitHitsSkipTheirStartingPointAndTheLastEndsTheRun)
@@ -217,6 +206,7 @@ TEST(WorkBounds, TheSameSubjectGivesTheSameMatchesEveryTimeAndOnEveryThread)
             const Outcome first = engine->Run(page, bounds);
             std::vector<Outcome> others(4);
             std::vector<std::thread> threads;
+            threads.reserve(others.size());
             for (Outcome& other : others)
                 threads.emplace_back([&] { other = engine->Run(page, bounds); });
             for (std::thread& thread : threads)

@@ -47,6 +47,7 @@ std::vector<std::string> ListedNames(const QAbstractItemView& list)
 std::vector<std::string> SelectorItems(const QComboBox& selector)
 {
     std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(selector.count()));
     for (int i = 0; i < selector.count(); ++i)
         items.push_back(selector.itemText(i).toStdString());
     return items;

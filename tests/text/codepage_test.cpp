@@ -254,6 +254,7 @@ TEST(CrossingTest, ThreadsConvertAtTheSameTime)
     }
     std::vector<int> failures(4, 0);
     std::vector<std::thread> threads;
+    threads.reserve(failures.size());
     for (int& failed : failures) {
         threads.emplace_back([&] {
             for (int round = 0; round < 50; ++round) {

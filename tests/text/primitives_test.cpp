@@ -39,7 +39,7 @@ TEST(TextTest, PiecesAndTakenBytes)
 
     Text taken = text;
     EXPECT_EQ(std::move(taken).TakeBytes(), text.str());
-    EXPECT_EQ(taken, Text{});
+    EXPECT_EQ(taken, Text{}); // NOLINT(bugprone-use-after-move): TakeBytes leaves the text empty
 }
 
 TEST(TextMidTest, CutsBytesWithinTheText)
