@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,16 +32,20 @@ public:
         int output[2];
         if (pipe(input) != 0 || pipe(output) != 0)
             return;
-        child_ = fork();
-        if (child_ == 0) {
-            dup2(input[0], STDIN_FILENO);
-            dup2(output[1], STDOUT_FILENO);
-            close(input[1]);
-            close(output[0]);
-            const std::string id = std::to_string(window);
-            execl(probe.c_str(), probe.c_str(), "ping", id.c_str(), nullptr);
-            _exit(127);
-        }
+        // Spawned, not forked: the window's process runs threads of Qt's by now.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        const std::string id = std::to_string(window);
+        std::string ping = "ping";
+        char* const argv[] = { const_cast<char*>(probe.c_str()), ping.data(),
+            const_cast<char*>(id.c_str()), nullptr };
+        if (posix_spawn(&child_, probe.c_str(), &actions, nullptr, argv, environ) != 0)
+            child_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
         close(input[0]);
         close(output[1]);
         toProbe_ = input[1];

@@ -51,11 +51,11 @@ private:
 };
 
 // The conversions the checks ask iconv for, opened once for the process.
-const Iconv g_utf8ToCp936("CP936", "UTF-8");
-const Iconv g_utf8ToUtf16("UTF-16LE", "UTF-8");
-const Iconv g_cp936ToUtf16("UTF-16LE", "CP936");
-const Iconv g_cp936ToUtf8("UTF-8", "CP936");
-const Iconv g_utf16ToCp936("CP936", "UTF-16LE");
+const Iconv g_utf8_to_cp936("CP936", "UTF-8");
+const Iconv g_utf8_to_utf16("UTF-16LE", "UTF-8");
+const Iconv g_cp936_to_utf16("UTF-16LE", "CP936");
+const Iconv g_cp936_to_utf8("UTF-8", "CP936");
+const Iconv g_utf16_to_cp936("CP936", "UTF-16LE");
 
 // The well-formed UTF-8 sequences, lead byte range first, then the range of each further byte.
 struct Form
@@ -121,14 +121,14 @@ Expected ExpectedFromUtf8(std::string_view bytes)
         const std::string_view character =
             piece.wellFormed ? bytes.substr(pos, piece.length) : kReplacementUtf8;
         pos += piece.length;
-        const std::optional<std::string> units = g_utf8ToUtf16.Convert(character);
+        const std::optional<std::string> units = g_utf8_to_utf16.Convert(character);
         Check(units && (units->size() == 2 || units->size() == 4),
             "iconv reads a well-formed UTF-8 character as one code point");
         expected.utf16 += *units;
         expected.utf8 += character;
         // iconv drops the tag characters U+E0000 to U+E007F instead of failing on them; code
         // page 936 has no form for them either.
-        const std::optional<std::string> gbk = g_utf8ToCp936.Convert(character);
+        const std::optional<std::string> gbk = g_utf8_to_cp936.Convert(character);
         if (gbk && !gbk->empty())
             expected.cp936 += *gbk;
         else
@@ -175,7 +175,7 @@ void CheckFromUtf8(std::string_view bytes)
     // Where code page 936 holds the whole text, iconv converts it in one go as the conversion
     // does, and the text round-trips.
     if (expected.held) {
-        Check(gbk.bytes() == g_utf8ToCp936.Convert(bytes),
+        Check(gbk.bytes() == g_utf8_to_cp936.Convert(bytes),
             "Utf8ToGbk agrees with iconv on the whole text");
         Check(GbkToUtf8(gbk) == bytes, "UTF-8 that code page 936 holds round-trips");
     }
@@ -194,9 +194,9 @@ void CheckFromCp936(std::string_view bytes)
     Check(Utf16ToGbk(GbkToUtf16(normal)) == normal, "code page 936 settles after one pass");
     Check(Utf8ToGbk(Text{ GbkToUtf8(text) }) == normal, "through UTF-8 as through UTF-16");
 
-    if (const std::optional<std::string> whole = g_cp936ToUtf16.Convert(bytes)) {
+    if (const std::optional<std::string> whole = g_cp936_to_utf16.Convert(bytes)) {
         Check(Utf16Bytes(units) == *whole, "GbkToUtf16 agrees with iconv");
-        Check(GbkToUtf8(text) == g_cp936ToUtf8.Convert(bytes), "GbkToUtf8 agrees with iconv");
+        Check(GbkToUtf8(text) == g_cp936_to_utf8.Convert(bytes), "GbkToUtf8 agrees with iconv");
         Check(normal == text, "well-formed code page 936 round-trips");
     }
 }
@@ -215,7 +215,7 @@ void CheckFromUtf16(std::string_view bytes)
             continue;
         const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
         const std::optional<std::string> gbk =
-            surrogate ? std::nullopt : g_utf16ToCp936.Convert(bytes.substr(i, 2));
+            surrogate ? std::nullopt : g_utf16_to_cp936.Convert(bytes.substr(i, 2));
         expected += gbk ? *gbk : "?";
     }
     Check(Utf16ToGbk(units).bytes() == expected,

@@ -39,10 +39,9 @@ class ErrorBoxFails
 {
 public:
     ErrorBoxFails();
-    ~ErrorBoxFails();
-
     ErrorBoxFails(const ErrorBoxFails&) = delete;
     ErrorBoxFails& operator=(const ErrorBoxFails&) = delete;
+    ~ErrorBoxFails();
 };
 
 } // namespace kinovra
