@@ -50,23 +50,6 @@ const TitleTexts& Texts()
     return texts;
 }
 
-// The longest beginning of text that is at most maxBytes long and ends on a character boundary
-// (a byte of 0x80 or above begins a double-byte character).
-Text FirstBytes(const Text& text, int maxBytes)
-{
-    if (text.length() <= maxBytes)
-        return text;
-    const std::string_view bytes = text.bytes();
-    std::size_t end = 0;
-    while (end < bytes.size()) {
-        const std::size_t next = end + (static_cast<unsigned char>(bytes[end]) >= 0x80 ? 2 : 1);
-        if (next > static_cast<std::size_t>(maxBytes))
-            break;
-        end = next;
-    }
-    return Text(bytes.substr(0, end));
-}
-
 } // namespace
 
 Text TitleDetailsText(const Text& pageText)
@@ -76,7 +59,7 @@ Text TitleDetailsText(const Text& pageText)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Field& field = texts.fields[i];
         const Text piece = TextBetween(pageText, field.startMarker, field.endMarker);
-        lines[i] = ConcatText({ field.label, FirstBytes(piece, kMaxTitleFieldBytes) });
+        lines[i] = ConcatText({ field.label, TextPrefix(piece, kMaxTitleFieldBytes) });
     }
     const Text& br = texts.lineBreak;
     return ConcatText({ lines[0], br, lines[1], br, lines[2], br, lines[3] });

@@ -52,6 +52,18 @@ Text TextMid(const Text& text, int start, int count)
         static_cast<std::size_t>(start) - 1, static_cast<std::size_t>(count)) };
 }
 
+Text TextPrefix(const Text& text, int maxBytes)
+{
+    const std::string_view bytes = text.bytes();
+    const std::size_t most = maxBytes > 0 ? static_cast<std::size_t>(maxBytes) : 0;
+    if (bytes.size() <= most)
+        return text;
+    std::size_t end = 0;
+    while (end + CharWidth(bytes, end) <= most)
+        end += CharWidth(bytes, end);
+    return Text{ bytes.substr(0, end) };
+}
+
 int FindText(const Text& text, const Text& sought, int start, bool ignoreCase)
 {
     const std::string_view bytes = text.bytes();

@@ -48,6 +48,9 @@ int TruncToInt(double value);
 // fmod: the remainder with the sign of a.
 double Modulo(double a, double b);
 int BitXor(int a, int b);
+// The longest beginning of text at most maxBytes long that splits no double-byte character: the
+// whole text when it is no longer; empty when maxBytes < 1.
+Text TextPrefix(const Text& text, int maxBytes);
 // count blanks; empty when count < 1.
 Text BlankText(int count);
 // count zero bytes; empty when count < 1.

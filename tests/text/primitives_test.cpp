@@ -71,6 +71,38 @@ TEST(TextMidTest, CutsBytesWithinTheText)
     EXPECT_EQ(TextMid(Text{}, 1, 1), Text{});
 }
 
+TEST(TextPrefixTest, CutsBeforeADoubleByteCharacterThatWouldNotFit)
+{
+    // "a", a double-byte character, "b", a byte of 0x80 or above taken as a lead byte at the end.
+    const Text text = T("a\xD6\xD0"
+                        "b\x80");
+    struct Case
+    {
+        int maxBytes;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        { 5,
+            "a\xD6\xD0"
+            "b\x80" },
+        { INT_MAX,
+            "a\xD6\xD0"
+            "b\x80" },
+        { 4,
+            "a\xD6\xD0"
+            "b" },
+        { 2, "a" },
+        { 3, "a\xD6\xD0" },
+        { 1, "a" },
+        { 0, "" },
+        { -1, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxBytes);
+        EXPECT_EQ(TextPrefix(text, c.maxBytes).bytes(), c.expected);
+    }
+}
+
 TEST(FindTextTest, FollowsTheSearchRules)
 {
     struct Case
