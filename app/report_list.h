@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/window_controls.h"
 #include "text/text.h"
 
 #include <QAbstractTableModel>
@@ -47,7 +48,8 @@ public:
     void Clear();
 
 private:
-    static constexpr int kMaxColumns = 5;
+    // As many as the program's one report list has.
+    static constexpr int kMaxColumns = kListColumnCount;
 
     // The cells' texts one after another in a block of exactly their size. A text is shorter
     // than 2^31 bytes, so each length fits.

@@ -35,6 +35,9 @@ int ListPageCount(const Text& pageText);
 // the download gave), and offers page 1's page numbers in the selector (as many as still fit
 // below kMaxSelectorItems). The button's caption becomes "跳转" once the selector holds more than
 // one item. A click while a load runs is ignored; a window closed during the fill ends the run.
+// A failed download (any limit of net/http_limits.h) leaves the list empty; a page whose match
+// run a work bound ends early (kWorkBounds, regex/compiled_pattern.h) lists the rows found
+// before it. Neither is reported.
 // siteBaseCipher is the enciphered base address of the catalog site. Uses g_regex.
 void LoadListPage(WindowControls& ui, const Text& siteBaseCipher = kSiteBaseCipher);
 
