@@ -1,32 +1,10 @@
 #include "tests/support/raw_servers.h"
 
 #include <chrono>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace kinovra {
 namespace {
-
-// A TCP socket bound to 127.0.0.1 at a free port; -1 on failure.
-int BoundSocket(int& port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (fd < 0 || ::bind(fd, generic, length) != 0 || ::getsockname(fd, generic, &length) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 std::string LoopbackUrl(int port, const std::string& target)
 {
@@ -38,29 +16,28 @@ std::string LoopbackUrl(int port, const std::string& target)
 int RefusingPort()
 {
     int port = 0;
-    const int fd = BoundSocket(port);
-    if (fd >= 0)
-        ::close(fd);
+    CloseSocket(BoundLoopbackSocket(port));
     return port;
 }
 
 OneReplyServer::OneReplyServer(std::string reply)
     : reply_(std::move(reply))
 {
-    listener_ = BoundSocket(port_);
-    if (listener_ >= 0 && ::listen(listener_, 1) == 0)
+    listener_ = BoundLoopbackSocket(port_, 1);
+    if (listener_ != kNoSocket)
         thread_ = std::thread([this] { Serve(); });
 }
 
 OneReplyServer::~OneReplyServer()
 {
-    // Wakes a listener that never got its connection.
-    if (listener_ >= 0)
-        ::shutdown(listener_, SHUT_RDWR);
-    if (thread_.joinable())
+    // A listener that never got its connection takes this one and ends. Nothing else wakes a
+    // waiting accept on every system: shutting the listener down does on Linux only, closing it
+    // on Windows only.
+    if (thread_.joinable()) {
+        CloseSocket(ConnectToLoopback(port_));
         thread_.join();
-    if (listener_ >= 0)
-        ::close(listener_);
+    }
+    CloseSocket(listener_);
 }
 
 std::string OneReplyServer::Url(const std::string& target) const
@@ -70,39 +47,39 @@ std::string OneReplyServer::Url(const std::string& target) const
 
 void OneReplyServer::Serve()
 {
-    const int connection = ::accept(listener_, nullptr, nullptr);
-    if (connection < 0)
+    const SocketHandle connection = Accept(listener_);
+    if (connection == kNoSocket)
         return;
     std::string head;
     char buffer[1024];
     while (head.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t received = ::recv(connection, buffer, sizeof buffer, 0);
+        const long received = Receive(connection, buffer, sizeof buffer);
         if (received <= 0)
             break;
         head.append(buffer, static_cast<std::size_t>(received));
     }
-    ::send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-    ::close(connection);
+    Send(connection, reply_);
+    CloseSocket(connection);
 }
 
 SilentServer::SilentServer(std::function<void()> onRequest)
     : onRequest_(std::move(onRequest))
 {
-    listener_ = BoundSocket(port_);
-    if (listener_ >= 0 && ::listen(listener_, 8) == 0 && ::pipe(stop_) == 0)
+    listener_ = BoundLoopbackSocket(port_, 8);
+    if (listener_ != kNoSocket)
         thread_ = std::thread([this] { Serve(); });
 }
 
 SilentServer::~SilentServer()
 {
     if (thread_.joinable()) {
-        [[maybe_unused]] const ssize_t written = ::write(stop_[1], "x", 1);
+        stopping_ = true;
+        // The connection ends the server's wait, after which it sees that it is stopping.
+        const SocketHandle wake = ConnectToLoopback(port_);
         thread_.join();
+        CloseSocket(wake);
     }
-    for (const int fd : { listener_, stop_[0], stop_[1] }) {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    CloseSocket(listener_);
 }
 
 std::string SilentServer::Url(const std::string& target) const
@@ -136,30 +113,31 @@ void SilentServer::Serve()
 {
     struct Connection
     {
-        int fd;
+        SocketHandle socket;
         std::string head;
     };
     std::vector<Connection> connections;
     for (;;) {
-        std::vector<pollfd> fds{ { stop_[0], POLLIN, 0 }, { listener_, POLLIN, 0 } };
+        std::vector<SocketHandle> sockets{ listener_ };
         for (const Connection& c : connections)
-            fds.push_back({ c.fd, POLLIN, 0 });
-        if (::poll(fds.data(), fds.size(), -1) < 0 || fds[0].revents != 0)
+            sockets.push_back(c.socket);
+        const std::vector<bool> ready = WaitForInput(sockets);
+        if (ready.empty() || stopping_)
             break;
-        if (fds[1].revents & POLLIN) {
-            const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd >= 0)
-                connections.push_back({ fd, {} });
+        if (ready[0]) {
+            const SocketHandle socket = Accept(listener_);
+            if (socket != kNoSocket)
+                connections.push_back({ socket, {} });
         }
-        for (std::size_t i = 2; i < fds.size(); ++i) {
-            if (fds[i].revents == 0)
+        for (std::size_t i = 1; i < ready.size(); ++i) {
+            if (!ready[i])
                 continue;
-            Connection& c = connections[i - 2];
+            Connection& c = connections[i - 1];
             char buffer[1024];
-            const ssize_t received = ::recv(c.fd, buffer, sizeof buffer, 0);
+            const long received = Receive(c.socket, buffer, sizeof buffer);
             if (received <= 0) {
-                ::close(c.fd);
-                c.fd = -1;
+                CloseSocket(c.socket);
+                c.socket = kNoSocket;
                 Count(closed_);
                 continue;
             }
@@ -171,10 +149,10 @@ void SilentServer::Serve()
                     onRequest_();
             }
         }
-        std::erase_if(connections, [](const Connection& c) { return c.fd < 0; });
+        std::erase_if(connections, [](const Connection& c) { return c.socket == kNoSocket; });
     }
     for (const Connection& c : connections)
-        ::close(c.fd);
+        CloseSocket(c.socket);
 }
 
 } // namespace kinovra

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tests/support/sockets.h"
+
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -31,7 +34,7 @@ private:
     void Serve();
 
     std::string reply_;
-    int listener_ = -1;
+    SocketHandle listener_ = kNoSocket;
     int port_ = 0;
     std::thread thread_;
 };
@@ -65,9 +68,9 @@ private:
     void Serve();
 
     std::function<void()> onRequest_;
-    int listener_ = -1;
+    SocketHandle listener_ = kNoSocket;
     int port_ = 0;
-    int stop_[2] = { -1, -1 };
+    std::atomic<bool> stopping_{ false };
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
