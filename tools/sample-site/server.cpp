@@ -7,7 +7,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <sys/socket.h>
 #include <thread>
 
 namespace kinovra::sample_site {
@@ -51,10 +50,17 @@ void Answer(const httplib::Request& request, httplib::Response& response,
 void ConfigureConnections(httplib::Server& http)
 {
     // Reuse an address left in TIME_WAIT, but never share a port another server listens on, as
-    // the library's default (SO_REUSEPORT) would.
+    // the library's default (SO_REUSEPORT) would. Windows reuses such an address unasked, and its
+    // SO_REUSEADDR would let a later socket take the port over: there the port is claimed whole.
+    // The socket calls come from the library's header, which includes each system's own.
     http.set_socket_options([](socket_t socket) {
         const int yes = 1;
+#ifdef _WIN32
+        setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
+            sizeof yes);
+#else
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
     });
     // One request per connection, so that stopping never waits for an idle client to go away.
     http.set_keep_alive_max_count(1);
