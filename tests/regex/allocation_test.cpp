@@ -41,7 +41,8 @@ TEST(RegexAllocationDeathTest, MemoryThatRunsOutInsidePcre2ReachesTheHandler)
                 RegexMatcher matcher;
                 matcher.Create(Gbk(c.pattern), Gbk(Repeated("a", 1000)));
             },
-            testing::ExitedWithCode(3), "allocation of [0-9]+ bytes failed");
+            // \w: GoogleTest's own regular expressions (Windows) know no brackets, glibc's no \d.
+            testing::ExitedWithCode(3), "allocation of \\w+ bytes failed");
     }
 }
 
