@@ -24,12 +24,14 @@ endfunction()
 
 # kinovra_test(name SOURCES...): one GoogleTest executable, registered with ctest and labelled
 # with its name (ctest -L net_tests). Tests run with a fixed locale and time zone so nothing in
-# them depends on the machine's settings.
+# them depends on the machine's settings. Listing the tests may take seconds where an executable
+# runs under an emulator (Wine) whose server is not running yet.
 function(kinovra_test name)
     add_executable(${name} ${ARGN})
     kinovra_warnings(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=UTC" LABELS ${name})
 endfunction()
