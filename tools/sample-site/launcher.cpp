@@ -112,7 +112,8 @@ std::string FirstLine(const Descriptor& output)
     if (dup2(output, STDOUT_FILENO) < 0 || dup2(lease, leaseFd) < 0
         || fcntl(leaseFd, F_SETFD, 0) != 0)
         _exit(127);
-    const Descriptor null(open("/dev/null", O_RDONLY));
+    // Close-on-exec: only its copy on standard input goes on to the catalogue.
+    const Descriptor null(open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (null.Valid())
         dup2(null.Fd(), STDIN_FILENO);
     // It may outlive this Kinovra: it must not keep the directory Kinovra was opened in busy.
