@@ -4,13 +4,14 @@
 set -u
 kinovra=$1
 closer=$2
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 
 dir=$(mktemp -d)
-xvfb=
 app=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    kinovra_xvfb_stop
     rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -22,16 +23,11 @@ fail() {
     exit 1
 }
 
-# Xvfb picks a free display itself and writes its number to the pipe once it accepts clients.
-mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb=$!
-read -r number <"$dir/display" || fail "Xvfb did not start"
-[ -n "$number" ] || fail "Xvfb did not start"
+kinovra_xvfb_start "$dir" || fail "Xvfb did not start"
 
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$number" "$kinovra" >"$dir/kinovra.log" 2>&1 &
+"$kinovra" >"$dir/kinovra.log" 2>&1 &
 app=$!
-DISPLAY=":$number" "$closer" "Kinovra  " 30 "$app" >"$dir/closer.log" 2>&1 || fail "window not found"
+"$closer" "Kinovra  " 30 "$app" >"$dir/closer.log" 2>&1 || fail "window not found"
 
 wait "$app"
 status=$?
