@@ -3,19 +3,20 @@
 // the rows are drawn as they arrive. --ping-probe=PATH (x11_probe) adds a run that pings the
 // window all through a 100,000-row load; --shots=DIR keeps a screenshot of the window half-way
 // through each fill.
-#include "app/application.h"
-#include "app/http_wait.h"
-#include "app/main_window.h"
 #include "bench/ping_probe.h"
 #include "bench/process_memory.h"
 #include "bench/site_process.h"
 #include "catalog/list_page.h"
 #include "net/http.h"
+#include "program/lifetime.h"
+#include "qt/main_window.h"
+#include "qt/qt_front_end.h"
 #include "regex/regex_matcher.h"
 #include "text/codepage.h"
 #include "text/decipher.h"
 #include "text/primitives.h"
 #include "tools/sample-site/catalog.h"
+#include "wait/waiter.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -65,6 +66,8 @@ constexpr int kFillRows[] = { 2000, 20000, 100000 };
 constexpr int kLargestPageRows = 277000;
 
 SiteProcess* g_site = nullptr;
+// The program's own front end, whose wait every load goes through.
+Waiter* g_front_end = nullptr;
 
 // The share of an area of a screenshot that is not the white of an empty list: rows that were
 // drawn show as a share well above 0.
@@ -129,6 +132,33 @@ struct Load
     int scrollBarGrew = 0;
 };
 
+// The front end's wait, with the end of each wait of a load noted: a load waits twice, for the
+// download, then for the conversion and the regex run.
+class TimedWait final : public Waiter
+{
+public:
+    explicit TimedWait(Load& load)
+        : load_(load)
+    {
+        SetWaiter(this);
+    }
+    ~TimedWait() override { SetWaiter(g_front_end); }
+
+    TimedWait(const TimedWait&) = delete;
+    TimedWait& operator=(const TimedWait&) = delete;
+
+    bool WaitsOnThisThread() const override { return g_front_end->WaitsOnThisThread(); }
+    void Wait(const WorkDone& done, WaitDeadline deadline) override
+    {
+        g_front_end->Wait(done, deadline);
+        (load_.downloaded == Clock::time_point() ? load_.downloaded : load_.matched) = Clock::now();
+    }
+    void Wake() override { g_front_end->Wake(); }
+
+private:
+    Load& load_;
+};
+
 // One click on the page button of a new window, to its last row. With a ping report to fill,
 // the window is pinged from before the click until its last row, and no screenshots are taken:
 // taking one holds the window up.
@@ -136,13 +166,7 @@ std::optional<Load> LoadOnce(const Text& cipher, int rows, PingReport* ping)
 {
     Load load;
     const bool screenshots = !ping;
-    const HttpWaitHooks ui = UiWaitHooks();
-    // A load waits twice: for the download, then for the conversion and the regex run.
-    SetHttpWaitHooks({ ui.whileWaiting, [&load, done = ui.done] {
-                          done();
-                          (load.downloaded == Clock::time_point() ? load.downloaded
-                                                                  : load.matched) = Clock::now();
-                      } });
+    const TimedWait timedWait(load);
     auto window = std::make_unique<MainWindow>(
         [cipher](WindowControls& controls) { LoadListPage(controls, cipher); }, nullptr);
     window->Load();
@@ -194,7 +218,6 @@ std::optional<Load> LoadOnce(const Text& cipher, int rows, PingReport* ping)
     window.reset();
     QCoreApplication::processEvents();
     load.windowBytes = withRows - HeapInUse();
-    SetHttpWaitHooks(ui);
     return load;
 }
 
@@ -419,7 +442,9 @@ int main(int argc, char** argv)
         kinovra::kLargestPageRows });
     kinovra::g_site = &site;
     // The program's own start-up, and its shutdown once the benchmarks have run.
-    const kinovra::Application application(argc, argv);
+    kinovra::QtFrontEnd frontEnd(argc, argv);
+    const kinovra::Lifetime lifetime(frontEnd);
+    kinovra::g_front_end = &frontEnd;
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,7 +15,7 @@
 //     took.
 //
 // Exit status 0, or 1 when the display cannot be opened or a program did not show a window.
-#include "tests/app/x11_delete_window.h"
+#include "tests/qt/x11_delete_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,12 +1,12 @@
 #include "catalog/list_page.h"
 
 #include "catalog/site_request.h"
-#include "net/http.h"
 #include "regex/regex_matcher.h"
 #include "text/codepage.h"
 #include "text/decipher.h"
 #include "text/markers.h"
 #include "text/primitives.h"
+#include "wait/run_while_waiting.h"
 
 #include <algorithm>
 #include <array>

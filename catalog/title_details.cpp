@@ -1,11 +1,11 @@
 #include "catalog/title_details.h"
 
 #include "catalog/site_request.h"
-#include "net/http.h"
 #include "text/codepage.h"
 #include "text/decipher.h"
 #include "text/markers.h"
 #include "text/primitives.h"
+#include "wait/run_while_waiting.h"
 
 #include <array>
 #include <utility>

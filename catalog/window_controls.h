@@ -2,6 +2,8 @@
 
 #include "text/text.h"
 
+#include <functional>
+
 namespace kinovra {
 
 enum class ComboBoxId
@@ -59,5 +61,9 @@ public:
     // False once the window has been closed: the calling handler must then return at once.
     virtual bool ProcessPendingEvents() = 0;
 };
+
+// An event handler of the main window: the page button's and the list's run LoadListPage and
+// ShowTitleDetails on the window's controls.
+using WindowHandler = std::function<void(WindowControls&)>;
 
 } // namespace kinovra

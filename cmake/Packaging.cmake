@@ -17,6 +17,26 @@ file(RELATIVE_PATH kinovra_launcher_to_private /${CMAKE_INSTALL_BINDIR} /${kinov
 target_compile_definitions(kinovra-launcher
     PRIVATE KINOVRA_PRIVATE_DIR="${kinovra_launcher_to_private}")
 
+# The build tree lays the launcher and its neighbours out as an install does, so that the
+# launcher built here finds them just as the installed one does and scripts/run opens Kinovra
+# through it: bin/kinovra-launcher, and links to the built programs in libexec/kinovra. Building
+# the launcher builds them and their links.
+set_target_properties(kinovra-launcher
+    PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_BINDIR})
+set(kinovra_build_private ${PROJECT_BINARY_DIR}/${kinovra_private_dir})
+add_custom_command(
+    OUTPUT ${kinovra_build_private}/kinovra ${kinovra_build_private}/kinovra-sample-site
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${kinovra_build_private}
+    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:kinovra>
+        ${kinovra_build_private}/kinovra
+    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:kinovra-sample-site>
+        ${kinovra_build_private}/kinovra-sample-site
+    VERBATIM)
+add_custom_target(kinovra-launcher-neighbours
+    DEPENDS ${kinovra_build_private}/kinovra ${kinovra_build_private}/kinovra-sample-site)
+add_dependencies(kinovra-launcher-neighbours kinovra kinovra-sample-site)
+add_dependencies(kinovra-launcher kinovra-launcher-neighbours)
+
 if(KINOVRA_SITE_BASE STREQUAL kinovra_sample_site_base)
     install(TARGETS kinovra kinovra-sample-site RUNTIME DESTINATION ${kinovra_private_dir})
     install(PROGRAMS $<TARGET_FILE:kinovra-launcher> DESTINATION ${CMAKE_INSTALL_BINDIR}

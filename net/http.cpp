@@ -4,11 +4,13 @@
 #include "net/http_globals.h"
 #include "net/http_library.h"
 #include "net/http_service.h"
-#include "net/worker_wait.h"
 #include "text/allocation_failure.h"
 #include "text/codepage.h"
 #include "text/primitives.h"
+#include "wait/waiter.h"
+#include "wait/work_done.h"
 
+#include <chrono>
 #include <mutex>
 #include <new>
 #include <string>
@@ -41,8 +43,9 @@ struct HttpCall
     Text body;
     HttpGeneration generation = 0;
 
-    WorkerEnd end;
-    // Written by the worker before it finishes; read by the caller once it has.
+    // Set by the worker once result holds its body.
+    WorkDone done;
+    // Written by the worker before it sets done; read by the caller once it is set.
     Text result;
 };
 
@@ -101,11 +104,8 @@ void HttpWorker(const std::shared_ptr<HttpCall>& call) noexcept
         // Any other failure of the request is a failed request.
         result = Text();
     }
-    {
-        std::lock_guard lock(call->end.mutex);
-        call->result = std::move(result);
-    }
-    call->end.Finish();
+    call->result = std::move(result);
+    call->done.Set();
     LeaveHttpWorker();
 }
 
@@ -123,15 +123,14 @@ std::thread StartWorker(const std::shared_ptr<HttpCall>& call)
     }
 }
 
-// Waits for the worker as the caller's wait allows, running the wait hooks; its body, or the
-// empty text when the wait runs out first.
+// Waits for the worker as the caller's wait allows; its body, or the empty text when the wait
+// runs out first.
 Text AwaitResult(std::thread& worker, HttpCall& call)
 {
-    const HttpWaitHooks hooks = CurrentWaitHooks();
-    const bool finished = WaitForWorker(call.end, g_http_wait, hooks);
-    if (hooks.done)
-        hooks.done();
-    if (!finished) {
+    WaitDeadline deadline;
+    if (g_http_wait != kInfiniteWait)
+        deadline = WaitClock::now() + std::chrono::milliseconds(g_http_wait);
+    if (!WaitFor(call.done, deadline)) {
         // A late worker ends by itself, still counted until it has left libcurl; its body
         // belongs to a call that has already given up.
         worker.detach();

@@ -2,8 +2,6 @@
 
 #include "text/text.h"
 
-#include <functional>
-
 namespace kinovra {
 
 // One HTTP request on a worker thread of its own while the caller waits; the response body up to
@@ -20,25 +18,9 @@ namespace kinovra {
 // text, never an earlier body; its worker goes on by itself and its body is dropped.
 Text HttpRequest(const Text& url, const Text& method = {}, const Text& body = {}, int timeout = 0);
 
-// Hooks run on the calling thread while it waits for a request: whileWaiting again and again
-// until the worker has ended (or the wait has run out), then done once.
-struct HttpWaitHooks
-{
-    std::function<void()> whileWaiting;
-    std::function<void()> done;
-};
-void SetHttpWaitHooks(HttpWaitHooks hooks);
-
-// Runs work on a thread of its own while the calling thread waits for it as it waits for a
-// request, running the wait hooks, and returns once work has ended; an exception that leaves
-// work is thrown again here. For work on a whole page, which would otherwise keep the window from
-// repainting. When no thread can be started, work runs on the calling thread.
-void RunWhileWaiting(const std::function<void()>& work);
-
 // Ends every request in flight at once as a failed one: each HttpRequest waiting for one returns
 // the empty text as soon as its worker has left libcurl, and a worker its caller gave up on ends
-// too. Requests started after the call are not affected. Safe from any thread, the wait hooks
-// included.
+// too. Requests started after the call are not affected. Safe from any thread.
 void CancelHttpRequests();
 
 // The process-wide start and end of the HTTP library: before the first request, and last of all.

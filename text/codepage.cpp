@@ -305,6 +305,22 @@ std::string GbkToUtf8(const Text& text)
     return out;
 }
 
+std::size_t GbkToUtf8(std::string_view gbk, std::span<char> out)
+{
+    std::size_t written = 0;
+    bool full = false;
+    ForEachUnit(gbk, Encoding::kCp936, [&](char16_t unit) {
+        char utf8[4];
+        const std::size_t length = EncodeUtf8(unit, utf8);
+        full = full || out.size() - written < length;
+        if (!full) {
+            std::memcpy(out.data() + written, utf8, length);
+            written += length;
+        }
+    });
+    return written;
+}
+
 Text CleanGbk(Text text)
 {
     const std::string_view bytes = text.bytes();

@@ -2,6 +2,7 @@
 
 #include "text/text.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ Text Utf8ToGbk(Text&& text);
 std::u16string GbkToUtf16(const Text& text);
 Text Utf16ToGbk(std::u16string_view units);
 std::string GbkToUtf8(const Text& text);
+// As much of gbk's UTF-8 form as fits in out, whole characters only; the bytes written. Allocates
+// nothing, for the paths where memory has run out.
+std::size_t GbkToUtf8(std::string_view gbk, std::span<char> out);
 // A text read as code page 936 and written back, as it comes out of GbkToUtf16 and Utf16ToGbk:
 // code page 936 text comes back unchanged, and each piece that is no character of it comes back
 // as '?'.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: installs the Debian packages Kinovra needs to build, test and run,
 # when any of them is missing. apt-get update runs only when something must be installed.
 

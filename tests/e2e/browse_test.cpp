@@ -1,6 +1,6 @@
-#include "app/main_window.h"
 #include "catalog/list_page.h"
 #include "catalog/title_details.h"
+#include "qt/main_window.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/program_run.h"
 #include "tests/support/sample_pages.h"

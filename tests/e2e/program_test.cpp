@@ -1,6 +1,6 @@
-#include "app/exit_routines.h"
 #include "catalog/list_page.h"
 #include "net/http_limits.h"
+#include "program/exit_routines.h"
 #include "regex/regex_matcher.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/program_run.h"

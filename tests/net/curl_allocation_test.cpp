@@ -9,7 +9,7 @@
 namespace kinovra {
 namespace {
 
-[[noreturn]] void ExitOnFailure(std::size_t bytes)
+[[noreturn]] void ExitOnFailure(std::size_t bytes, bool)
 {
     _exit(bytes == SIZE_MAX ? 3 : 4);
 }

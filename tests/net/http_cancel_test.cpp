@@ -3,6 +3,7 @@
 #include "net/http_limits.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_servers.h"
+#include "tests/support/test_waiter.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@ protected:
 
     void TearDown() override
     {
-        SetHttpWaitHooks({});
         // A worker that a broken cancellation left behind ends once its connection closes.
         silent_.reset();
         detail::SetHttpLimitsForTesting({});
@@ -50,10 +50,10 @@ TEST_F(HttpCancelTest, EndsTheRequestInFlightAtOnceAndSparesLaterOnes)
     struct Case
     {
         const char* name;
-        bool fromWaitHook;
+        bool fromWaiter;
     };
     const Case cases[] = {
-        { "from the wait hook on the waiting thread", true },
+        { "from the waiter on the waiting thread", true },
         { "from another thread", false },
     };
     int requests = 0;
@@ -61,14 +61,13 @@ TEST_F(HttpCancelTest, EndsTheRequestInFlightAtOnceAndSparesLaterOnes)
         SCOPED_TRACE(c.name);
         ++requests;
         std::thread canceller;
-        if (c.fromWaitHook) {
-            SetHttpWaitHooks({ [this, requests] {
-                                  if (silent_->Requests() == requests)
-                                      CancelHttpRequests();
-                              },
-                {} });
+        std::optional<TestWaiter> waiter;
+        if (c.fromWaiter) {
+            waiter.emplace([this, requests] {
+                if (silent_->Requests() == requests)
+                    CancelHttpRequests();
+            });
         } else {
-            SetHttpWaitHooks({});
             canceller = std::thread([this, requests] {
                 silent_->WaitForRequests(requests);
                 CancelHttpRequests();
@@ -78,13 +77,13 @@ TEST_F(HttpCancelTest, EndsTheRequestInFlightAtOnceAndSparesLaterOnes)
         EXPECT_EQ(HttpRequest(SilentUrl(), {}, {}, kGuardWaitMs), Text());
         if (canceller.joinable())
             canceller.join();
+        waiter.reset();
         EXPECT_EQ(g_http_result, Text());
         // The worker has left libcurl, closing its connection, before the call returned; had
         // the guard wait run out instead, the connection would still be open, and the worker
         // would hold the request object until the test ends.
         ASSERT_TRUE(silent_->WaitForClosed(requests));
 
-        SetHttpWaitHooks({});
         EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
     }
 }
@@ -96,18 +95,18 @@ TEST_F(HttpCancelTest, EndsAWorkerGivenUpOnAndARequestWaitingForTheService)
     ASSERT_TRUE(silent_->WaitForRequests(1));
 
     // This one's worker waits for the request object until the cancellation frees it.
-    bool cancelled = false;
-    SetHttpWaitHooks({ [&cancelled] {
-                          if (!cancelled)
-                              CancelHttpRequests();
-                          cancelled = true;
-                      },
-        {} });
-    EXPECT_EQ(HttpRequest(EchoUrl(), {}, {}, kGuardWaitMs), Text());
+    {
+        bool cancelled = false;
+        const TestWaiter waiter([&cancelled] {
+            if (!cancelled)
+                CancelHttpRequests();
+            cancelled = true;
+        });
+        EXPECT_EQ(HttpRequest(EchoUrl(), {}, {}, kGuardWaitMs), Text());
+    }
     ASSERT_TRUE(silent_->WaitForClosed(1));
     EXPECT_TRUE(server_.Seen().empty());
 
-    SetHttpWaitHooks({});
     EXPECT_EQ(HttpRequest(EchoUrl()), Text("echo"));
 }
 

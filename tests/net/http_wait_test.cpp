@@ -1,13 +1,13 @@
 #include "net/http.h"
 #include "net/http_globals.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/test_waiter.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kinovra {
 namespace {
@@ -21,30 +21,15 @@ protected:
     void TearDown() override
     {
         server_.Release();
-        SetHttpWaitHooks({});
         ReleaseHttpGlobals();
-    }
-
-    // Records the hooks' calls_ in calls_; call number openOnCall of whileWaiting lets the held
-    // answer go.
-    void InstallRecordingHooks(int openOnCall)
-    {
-        calls_.clear();
-        SetHttpWaitHooks({ [this, openOnCall] {
-                              calls_.emplace_back("while");
-                              if (static_cast<int>(calls_.size()) == openOnCall)
-                                  server_.Release();
-                          },
-            [this] { calls_.emplace_back("done"); } });
     }
 
     Text Url(const std::string& path) const { return Text(server_.Url(path)); }
 
     LoopbackServer server_;
-    std::vector<std::string> calls_;
 };
 
-TEST_F(HttpWaitTest, WaitsForTheWorkerCallingTheHooksInBetween)
+TEST_F(HttpWaitTest, WaitsForTheWorkerThroughTheWaiterAsLongAsTheTimeoutSays)
 {
     struct Case
     {
@@ -61,15 +46,24 @@ TEST_F(HttpWaitTest, WaitsForTheWorkerCallingTheHooksInBetween)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server_.Hold();
-        InstallRecordingHooks(3);
+        int rounds = 0;
+        // The held answer goes once the caller is waiting.
+        TestWaiter waiter([this, &rounds] {
+            if (++rounds == 3)
+                server_.Release();
+        });
+        const auto start = WaitClock::now();
 
         const Text result =
             c.timeout ? HttpRequest(Url("/held"), {}, {}, *c.timeout) : HttpRequest(Url("/held"));
         EXPECT_EQ(result, Text("held"));
         EXPECT_EQ(g_http_wait, c.wait);
-        ASSERT_GE(calls_.size(), 4U);
-        EXPECT_EQ(calls_.back(), "done");
-        EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "done"), 1);
+        EXPECT_EQ(waiter.waits, 1);
+        EXPECT_GE(rounds, 3);
+        EXPECT_EQ(waiter.lastDeadline.has_value(), c.wait != kInfiniteWait);
+        if (waiter.lastDeadline) {
+            EXPECT_GE(*waiter.lastDeadline, start + std::chrono::milliseconds(c.wait));
+        }
     }
 }
 
@@ -78,11 +72,12 @@ TEST_F(HttpWaitTest, AWaitThatRunsOutGivesTheEmptyTextAndTheLateWorkerTouchesNoL
     ASSERT_EQ(HttpRequest(Url("/echo")), Text("echo"));
 
     // The held answer comes only after the call has given up.
-    InstallRecordingHooks(-1);
-    EXPECT_EQ(HttpRequest(Url("/held"), {}, {}, 50), Text());
-    EXPECT_EQ(g_http_result, Text());
-    EXPECT_EQ(calls_.back(), "done");
-    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "done"), 1);
+    {
+        const TestWaiter waiter;
+        EXPECT_EQ(HttpRequest(Url("/held"), {}, {}, 50), Text());
+        EXPECT_EQ(g_http_result, Text());
+        EXPECT_EQ(waiter.waits, 1);
+    }
 
     server_.Release();
     // The late worker still holds the request object; this call waits for it, then has its own.

@@ -13,7 +13,7 @@
 namespace kinovra {
 namespace {
 
-[[noreturn]] void ReportAndExit(std::size_t bytes)
+[[noreturn]] void ReportAndExit(std::size_t bytes, bool)
 {
     std::fprintf(stderr, "allocation of %zu bytes failed\n", bytes);
     std::_Exit(3);

@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kinovra::sample_site {
 namespace {
@@ -33,14 +34,14 @@ sigset_t Signals(int signal)
 // A lease as the launcher starts the server with: one end held here, the other given to it.
 struct LeasePair
 {
-    int held = -1;
-    int given = -1;
+    Descriptor held;
+    Descriptor given;
     LeasePair()
     {
         int ends[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
-            held = ends[0];
-            given = ends[1];
+            held.Reset(ends[0]);
+            given.Reset(ends[1]);
         }
     }
 };
@@ -50,23 +51,23 @@ TEST(Leases, HeldUntilTheLastOneIsReleasedThenRefused)
     const std::string name = UniqueName();
     auto listener = std::make_unique<LeaseListener>(name);
     ASSERT_TRUE(listener->Listening());
-    const LeasePair first;
-    ASSERT_GE(first.held, 0);
+    LeasePair first;
+    ASSERT_TRUE(first.held.Valid());
     auto released = std::async(std::launch::async,
-        [&] { return listener->HoldUntilReleased(first.given, Signals(SIGUSR2)); });
+        [&] { return listener->HoldUntilReleased(std::move(first.given), Signals(SIGUSR2)); });
 
-    const int second = TakeLease(name, 10s);
-    ASSERT_GE(second, 0);
-    close(first.held);
+    Descriptor second = TakeLease(name, 10s);
+    ASSERT_TRUE(second.Valid());
+    first.held.Reset();
     // Still held through the second lease: a third is answered, which only a running holder does.
-    const int third = TakeLease(name, 10s);
-    ASSERT_GE(third, 0);
-    close(second);
-    close(third);
+    Descriptor third = TakeLease(name, 10s);
+    ASSERT_TRUE(third.Valid());
+    second.Reset();
+    third.Reset();
     EXPECT_TRUE(released.get());
 
     listener.reset();
-    EXPECT_EQ(TakeLease(name, 10s), -1);
+    EXPECT_FALSE(TakeLease(name, 10s).Valid());
 }
 
 TEST(Leases, OneListenerPerNameAndNoneLeftBehind)
@@ -78,7 +79,7 @@ TEST(Leases, OneListenerPerNameAndNoneLeftBehind)
         EXPECT_FALSE(LeaseListener(name).Listening());
     }
     EXPECT_TRUE(LeaseListener(name).Listening());
-    EXPECT_EQ(TakeLease(UniqueName(), 10s), -1);
+    EXPECT_FALSE(TakeLease(UniqueName(), 10s).Valid());
 }
 
 TEST(Leases, StopSignalEndsHoldingWhileLeasesAreHeld)
@@ -89,13 +90,12 @@ TEST(Leases, StopSignalEndsHoldingWhileLeasesAreHeld)
     {
         LeaseListener listener(UniqueName());
         ASSERT_TRUE(listener.Listening());
-        const LeasePair first;
+        LeasePair first;
         // Blocked in this thread and so in the holder's, the signal stays pending for it to take.
-        auto released = std::async(
-            std::launch::async, [&] { return listener.HoldUntilReleased(first.given, stop); });
+        auto released = std::async(std::launch::async,
+            [&] { return listener.HoldUntilReleased(std::move(first.given), stop); });
         kill(getpid(), SIGUSR2);
         EXPECT_FALSE(released.get());
-        close(first.held);
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

@@ -1,7 +1,7 @@
 #include "tests/support/program_run.h"
 
-#include "app/fatal_error.h"
-#include "app/program.h"
+#include "program/program_main.h"
+#include "qt/error_box.h"
 #include "tests/support/test_main.h"
 
 #include <QMessageBox>
@@ -22,15 +22,17 @@ void InitWindowTests(int& argc, char** argv)
 }
 
 TestApplication::TestApplication()
-    : application_(argc_, argv_)
+    : frontEnd_(argc_, argv_)
+    , lifetime_(frontEnd_)
 { }
 
-int RunProgramMain(MainWindow::Handler pageButtonClicked, MainWindow::Handler listClicked)
+int RunProgramMain(WindowHandler pageButtonClicked, WindowHandler listClicked)
 {
     int argc = 1;
     char name[] = "kinovra";
     char* argv[] = { name, nullptr };
-    return ProgramMain(argc, argv, std::move(pageButtonClicked), std::move(listClicked));
+    QtFrontEnd frontEnd(argc, argv);
+    return ProgramMain(frontEnd, std::move(pageButtonClicked), std::move(listClicked));
 }
 
 void WhenTheLoopRuns(std::function<void()> action)
@@ -42,13 +44,13 @@ void WhenTheLoopRuns(std::function<void()> action)
 
 ErrorBoxFails::ErrorBoxFails()
 {
-    detail::SetFatalErrorBoxHookForTesting(
+    detail::SetErrorBoxHookForTesting(
         [](QMessageBox& box) { ADD_FAILURE() << "error box: " << box.text().toStdString(); });
 }
 
 ErrorBoxFails::~ErrorBoxFails()
 {
-    detail::SetFatalErrorBoxHookForTesting(nullptr);
+    detail::SetErrorBoxHookForTesting(nullptr);
 }
 
 } // namespace kinovra

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/application.h"
-#include "app/main_window.h"
+#include "program/lifetime.h"
+#include "qt/main_window.h"
+#include "qt/qt_front_end.h"
 
 #include <functional>
 
@@ -13,7 +14,8 @@ namespace kinovra {
 // has threads in).
 void InitWindowTests(int& argc, char** argv);
 
-// The program's start-up and shutdown (Application) around a test, on a command line of one name.
+// The program's start-up and shutdown on the Qt front end (Lifetime) around a test, on a command
+// line of one name.
 class TestApplication
 {
 public:
@@ -23,11 +25,12 @@ private:
     int argc_ = 1;
     char name_[8] = "kinovra";
     char* argv_[2] = { name_, nullptr };
-    Application application_;
+    QtFrontEnd frontEnd_;
+    Lifetime lifetime_;
 };
 
-// ProgramMain with these handlers, on a command line of one name.
-int RunProgramMain(MainWindow::Handler pageButtonClicked, MainWindow::Handler listClicked);
+// ProgramMain on the Qt front end with these handlers, on a command line of one name.
+int RunProgramMain(WindowHandler pageButtonClicked, WindowHandler listClicked);
 
 // Runs action on the UI thread when the next message loop takes its first events. Posted before
 // ProgramMain has made the application, it waits in the thread's queue for the program's own

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main_window.h"
+#include "qt/main_window.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,4 +1,5 @@
 #include "tools/sample-site/catalog.h"
+#include "tools/sample-site/descriptor.h"
 #include "tools/sample-site/lease.h"
 
 #include <arpa/inet.h>
@@ -15,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // kinovra [Qt options]: opens Kinovra on the sample catalogue installed with it, at the address
@@ -28,6 +30,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using kinovra::sample_site::Descriptor;
 using kinovra::sample_site::kDefaultPort;
 
 constexpr auto kLeaseWait = 5s;
@@ -41,13 +44,11 @@ constexpr int kRounds = 3;
 void KeepStandardStreamsOpen()
 {
     for (;;) {
-        const int null = open("/dev/null", O_RDWR);
-        if (null < 0)
+        Descriptor null(open("/dev/null", O_RDWR));
+        if (!null.Valid() || null.Fd() > 2)
             return;
-        if (null > 2) {
-            close(null);
-            return;
-        }
+        // It stands in for a standard stream from now on.
+        null.Release();
     }
 }
 
@@ -55,39 +56,39 @@ void KeepStandardStreamsOpen()
 // accepted or refused at once; the wait only bounds a firewall that drops it.
 bool Answers(int port)
 {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (probe < 0)
+    const Descriptor probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!probe.Valid())
         return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool answers = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    bool answers =
+        connect(probe.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!answers && errno == EINPROGRESS) {
-        pollfd slot{ probe, POLLOUT, 0 };
+        pollfd slot{ probe.Fd(), POLLOUT, 0 };
         int error = 0;
         socklen_t size = sizeof error;
         answers = poll(&slot, 1, 2000) == 1
-            && getsockopt(probe, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+            && getsockopt(probe.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
     }
-    close(probe);
     return answers;
 }
 
 // The first line the catalogue prints, once it listens; empty when it ends first or says nothing
 // within kStartWait.
-std::string FirstLine(int output)
+std::string FirstLine(const Descriptor& output)
 {
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + kStartWait;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd slot{ output, POLLIN, 0 };
+        pollfd slot{ output.Fd(), POLLIN, 0 };
         if (left.count() <= 0 || poll(&slot, 1, static_cast<int>(left.count())) != 1)
             return {};
         char c = 0;
-        const ssize_t got = read(output, &c, 1);
+        const ssize_t got = read(output.Fd(), &c, 1);
         if (got < 0 && errno == EINTR)
             continue;
         if (got != 1)
@@ -111,9 +112,10 @@ std::string FirstLine(int output)
     if (dup2(output, STDOUT_FILENO) < 0 || dup2(lease, leaseFd) < 0
         || fcntl(leaseFd, F_SETFD, 0) != 0)
         _exit(127);
-    const int null = open("/dev/null", O_RDONLY);
-    if (null >= 0)
-        dup2(null, STDIN_FILENO);
+    // Close-on-exec: only its copy on standard input goes on to the catalogue.
+    const Descriptor null(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (null.Valid())
+        dup2(null.Fd(), STDIN_FILENO);
     // It may outlive this Kinovra: it must not keep the directory Kinovra was opened in busy.
     if (chdir("/") != 0)
         _exit(127);
@@ -123,53 +125,55 @@ std::string FirstLine(int output)
 }
 
 // Starts the catalogue on port, serving while leases are held, and returns the lease it was
-// started with, or -1 when it did not start (the port or its lease name taken, among others).
-int StartCatalog(const std::string& server, int port)
+// started with, or none when it did not start (the port or its lease name taken, among others).
+Descriptor StartCatalog(const std::string& server, int port)
 {
-    int lease[2];
-    int output[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, lease) != 0)
-        return -1;
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        close(lease[0]);
-        close(lease[1]);
-        return -1;
-    }
     constexpr int kLeaseFd = 3;
     const std::string portText = std::to_string(port);
     const std::string leaseText = std::to_string(kLeaseFd);
     const char* arguments[] = { server.c_str(), "--port", portText.c_str(), "--lease-fd",
         leaseText.c_str(), "--log", nullptr };
 
-    const pid_t child = fork();
-    if (child == 0)
-        RunCatalog(server, arguments, output[1], lease[1], kLeaseFd);
-    close(output[1]);
-    close(lease[1]);
-    if (child > 0)
+    Descriptor lease;
+    Descriptor output;
+    {
+        // The catalogue's ends of the lease and of its output: closed here once it is forked, so
+        // that the output ends when the catalogue does and the lease is released with it.
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return {};
+        lease = Descriptor(ends[0]);
+        const Descriptor leaseGiven(ends[1]);
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            return {};
+        output = Descriptor(ends[0]);
+        const Descriptor outputGiven(ends[1]);
+
+        const pid_t child = fork();
+        if (child == 0)
+            RunCatalog(server, arguments, outputGiven.Fd(), leaseGiven.Fd(), kLeaseFd);
+        if (child < 0)
+            return {};
         waitpid(child, nullptr, 0);
-    const bool started = child > 0 && FirstLine(output[0]) == portText;
-    close(output[0]);
-    if (!started) {
-        close(lease[0]);
-        return -1;
     }
-    return lease[0];
+    if (FirstLine(output) != portText)
+        return {};
+    return lease;
 }
 
-// A lease on the catalogue at the default port, starting one there when nothing answers; -1 when
-// none could be had. answers tells whether a server that hands out no leases answers there.
-int LeaseOnCatalog(const std::string& server, bool& answers)
+// A lease on the catalogue at the default port, starting one there when nothing answers; none
+// when none could be had. answers tells whether a server that hands out no leases answers there.
+Descriptor LeaseOnCatalog(const std::string& server, bool& answers)
 {
     const std::string leaseName = kinovra::sample_site::LeaseName(kDefaultPort);
     const auto takeLease = [&leaseName] {
         return kinovra::sample_site::TakeLease(
             leaseName, std::chrono::duration_cast<std::chrono::milliseconds>(kLeaseWait));
     };
-    int lease = -1;
+    Descriptor lease;
     answers = false;
-    for (int round = 0; round < kRounds && lease < 0 && !answers; ++round) {
-        if ((lease = takeLease()) >= 0)
+    for (int round = 0; round < kRounds && !lease.Valid() && !answers; ++round) {
+        if ((lease = takeLease()).Valid())
             break;
         if (!Answers(kDefaultPort)) {
             lease = StartCatalog(server, kDefaultPort);
@@ -178,7 +182,7 @@ int LeaseOnCatalog(const std::string& server, bool& answers)
         // Something answers but handed out no lease. A catalogue of ours that has just started
         // hands them out by now; one that is stopping stops answering before it drops its lease
         // socket. Whatever answers after both is a server that takes no leases.
-        if ((lease = takeLease()) < 0)
+        if (!(lease = takeLease()).Valid())
             answers = Answers(kDefaultPort);
     }
     return lease;
@@ -201,9 +205,10 @@ int main(int argc, char** argv)
     const std::string server = (dir / "kinovra-sample-site").lexically_normal();
 
     bool answers = false;
-    const int lease = LeaseOnCatalog(server, answers);
-    if (lease >= 0)
-        fcntl(lease, F_SETFD, 0);
+    // Kept open across the exec: Kinovra holds the lease from then on.
+    const Descriptor lease = LeaseOnCatalog(server, answers);
+    if (lease.Valid())
+        fcntl(lease.Fd(), F_SETFD, 0);
     else if (!answers)
         std::fprintf(stderr,
             "kinovra: the sample catalogue did not start on 127.0.0.1:%d; lists stay empty\n",

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace kinovra::sample_site {
@@ -51,43 +52,56 @@ bool StillHeld(int lease)
     }
 }
 
-// Closes the leases of slots (from slot 2 on) that their holders have released.
-void DropReleasedLeases(std::vector<pollfd>& slots, int listener)
+// What HoldUntilReleased waits on: slot 0 is the stop signals, slot 1 the listener, and slot
+// 2 + i the lease leases[i], which it holds.
+struct Holding
 {
-    for (std::size_t i = 2; i < slots.size();) {
-        if (slots[i].revents != 0 && !StillHeld(slots[i].fd)) {
-            close(slots[i].fd);
-            slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
-            // A lease fewer may be what lets a refused accept work again.
-            slots[1].fd = listener;
-        } else {
-            ++i;
-        }
-    }
-}
+    std::vector<pollfd> slots;
+    std::vector<Descriptor> leases;
 
-// Grants every lease asked for on listener, up to kMaxLeases held, and adds them to slots.
-void AcceptLeases(std::vector<pollfd>& slots, int listener)
-{
-    for (;;) {
-        const int lease = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (lease < 0) {
-            // Out of descriptors: the pending connection would wake every poll at once, so
-            // the listener rests until a lease is released.
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                slots[1].fd = -1;
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            return;
-        }
-        if (slots.size() - 2 >= kMaxLeases
-            || send(lease, &kGranted, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
-            close(lease);
-            continue;
-        }
-        slots.push_back({ lease, POLLIN, 0 });
+    void Hold(Descriptor lease)
+    {
+        slots.push_back({ lease.Fd(), POLLIN, 0 });
+        leases.push_back(std::move(lease));
     }
-}
+
+    // Closes the leases that their holders have released.
+    void DropReleased(int listener)
+    {
+        for (std::size_t i = 0; i < leases.size();) {
+            pollfd& slot = slots[i + 2];
+            if (slot.revents != 0 && !StillHeld(slot.fd)) {
+                slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i + 2));
+                leases.erase(leases.begin() + static_cast<std::ptrdiff_t>(i));
+                // A lease fewer may be what lets a refused accept work again.
+                slots[1].fd = listener;
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    // Grants every lease asked for on listener, up to kMaxLeases held.
+    void AcceptLeases(int listener)
+    {
+        for (;;) {
+            Descriptor lease(accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+            if (!lease.Valid()) {
+                // Out of descriptors: the pending connection would wake every poll at once, so
+                // the listener rests until a lease is released.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                    slots[1].fd = -1;
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                return;
+            }
+            // A lease refused is closed as it goes out of scope.
+            if (leases.size() < kMaxLeases
+                && send(lease.Fd(), &kGranted, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+                Hold(std::move(lease));
+        }
+    }
+};
 
 } // namespace
 
@@ -99,74 +113,62 @@ std::string LeaseName(int port)
 LeaseListener::LeaseListener(const std::string& name)
 {
     const AbstractAddress abstract = AddressOf(name);
-    socket_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket_ < 0)
-        return;
-    if (bind(socket_, reinterpret_cast<const sockaddr*>(&abstract.address), abstract.size) != 0
-        || listen(socket_, SOMAXCONN) != 0) {
-        close(socket_);
-        socket_ = -1;
-    }
-}
-
-LeaseListener::~LeaseListener()
-{
-    if (socket_ >= 0)
-        close(socket_);
+    Descriptor listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (listener.Valid()
+        && bind(listener.Fd(), reinterpret_cast<const sockaddr*>(&abstract.address), abstract.size)
+            == 0
+        && listen(listener.Fd(), SOMAXCONN) == 0)
+        socket_ = std::move(listener);
 }
 
 bool LeaseListener::Listening() const
 {
-    return socket_ >= 0;
+    return socket_.Valid();
 }
 
-bool LeaseListener::HoldUntilReleased(int firstLease, const sigset_t& stop)
+bool LeaseListener::HoldUntilReleased(Descriptor firstLease, const sigset_t& stop)
 {
-    const int signals = signalfd(-1, &stop, SFD_CLOEXEC);
-    // Slot 0 is the stop signals, slot 1 the listener, the rest the leases held.
-    std::vector<pollfd> slots{ { signals, POLLIN, 0 }, { socket_, POLLIN, 0 } };
-    if (firstLease >= 0)
-        slots.push_back({ firstLease, POLLIN, 0 });
+    const Descriptor signals(signalfd(-1, &stop, SFD_CLOEXEC));
+    Holding holding;
+    holding.slots = { { signals.Fd(), POLLIN, 0 }, { socket_.Fd(), POLLIN, 0 } };
+    if (firstLease.Valid())
+        holding.Hold(std::move(firstLease));
 
     bool released = false;
-    while (slots.size() > 2) {
-        if (poll(slots.data(), slots.size(), -1) < 0) {
+    while (!holding.leases.empty()) {
+        if (poll(holding.slots.data(), holding.slots.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        if (slots[0].revents != 0) {
+        if (holding.slots[0].revents != 0) {
             // Taken, so that it does not stay pending once the caller unblocks it.
             signalfd_siginfo taken;
-            [[maybe_unused]] const ssize_t got = read(signals, &taken, sizeof taken);
+            [[maybe_unused]] const ssize_t got = read(signals.Fd(), &taken, sizeof taken);
             break;
         }
-        DropReleasedLeases(slots, socket_);
-        released = slots.size() == 2;
-        if (!released && slots[1].revents != 0)
-            AcceptLeases(slots, socket_);
+        holding.DropReleased(socket_.Fd());
+        released = holding.leases.empty();
+        if (!released && holding.slots[1].revents != 0)
+            holding.AcceptLeases(socket_.Fd());
     }
-    for (std::size_t i = 2; i < slots.size(); ++i)
-        close(slots[i].fd);
-    if (signals >= 0)
-        close(signals);
     return released;
 }
 
-int TakeLease(const std::string& name, std::chrono::milliseconds wait)
+Descriptor TakeLease(const std::string& name, std::chrono::milliseconds wait)
 {
     const AbstractAddress abstract = AddressOf(name);
-    const int lease = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (lease < 0)
-        return -1;
+    Descriptor lease(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!lease.Valid())
+        return {};
     char answer = 0;
-    pollfd slot{ lease, POLLIN, 0 };
-    if (connect(lease, reinterpret_cast<const sockaddr*>(&abstract.address), abstract.size) == 0
-        && poll(&slot, 1, static_cast<int>(wait.count())) == 1 && recv(lease, &answer, 1, 0) == 1
-        && answer == kGranted)
+    pollfd slot{ lease.Fd(), POLLIN, 0 };
+    if (connect(lease.Fd(), reinterpret_cast<const sockaddr*>(&abstract.address), abstract.size)
+            == 0
+        && poll(&slot, 1, static_cast<int>(wait.count())) == 1
+        && recv(lease.Fd(), &answer, 1, 0) == 1 && answer == kGranted)
         return lease;
-    close(lease);
-    return -1;
+    return {};
 }
 
 } // namespace kinovra::sample_site

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sample-site/descriptor.h"
+
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -21,24 +23,21 @@ class LeaseListener
 public:
     // Listening() is false when the name is already taken, by this or another process.
     explicit LeaseListener(const std::string& name);
-    ~LeaseListener();
-    LeaseListener(const LeaseListener&) = delete;
-    LeaseListener& operator=(const LeaseListener&) = delete;
 
     bool Listening() const;
 
-    // Holds firstLease (a descriptor it takes over) and every lease taken while it runs, and
-    // returns true once the last of them is released. Returns false as soon as one of stop
-    // arrives, which the caller has blocked in every thread. Leases taken after it returns wait
-    // unanswered until the listener is destroyed, and then fail.
-    bool HoldUntilReleased(int firstLease, const sigset_t& stop);
+    // Holds firstLease and every lease taken while it runs, and returns true once the last of
+    // them is released. Returns false as soon as one of stop arrives, which the caller has
+    // blocked in every thread. Leases taken after it returns wait unanswered until the listener
+    // is destroyed, and then fail.
+    bool HoldUntilReleased(Descriptor firstLease, const sigset_t& stop);
 
 private:
-    int socket_ = -1;
+    Descriptor socket_;
 };
 
-// Takes a lease under name: a descriptor (close-on-exec) that the caller owns and holds as long
-// as it needs the catalogue. -1 when nothing listens under name, or no answer came within wait.
-int TakeLease(const std::string& name, std::chrono::milliseconds wait);
+// Takes a lease under name: a descriptor (close-on-exec) held as long as the caller keeps it.
+// None when nothing listens under name, or no answer came within wait.
+Descriptor TakeLease(const std::string& name, std::chrono::milliseconds wait);
 
 } // namespace kinovra::sample_site

@@ -1,4 +1,5 @@
 #include "tools/sample-site/catalog.h"
+#include "tools/sample-site/descriptor.h"
 #include "tools/sample-site/lease.h"
 #include "tools/sample-site/server.h"
 
@@ -125,7 +126,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     if (leases) {
-        leases->HoldUntilReleased(options->firstLease, stopSignals);
+        leases->HoldUntilReleased(
+            kinovra::sample_site::Descriptor(options->firstLease), stopSignals);
     } else {
         int signal = 0;
         sigwait(&stopSignals, &signal);
