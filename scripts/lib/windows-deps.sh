@@ -9,8 +9,9 @@
 #   googletest   gtest and gmock
 #   cpp-httplib  its single header, used header-only
 #
-# They are built once. The prefix's stamp names the versions built and a checksum of this file;
-# while it matches, kinovra_windows_deps does nothing, and needs no network.
+# They are built once. The prefix's stamp names the versions built and a checksum of this file
+# and of the toolchain file; while it matches, kinovra_windows_deps does nothing, and needs no
+# network.
 #
 # The sources come through apt, from a list of deb-src entries of our own under
 # build/windows-deps-work made from the suites the machine installs from, so the machine's apt
@@ -24,7 +25,7 @@ kinovra_windows_deps() {
     local prefix=$kinovra_windows_deps_prefix
     local work=$kinovra_root/build/windows-deps-work
     local stamp=$prefix/versions recipe
-    recipe="recipe $(sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1)"
+    recipe="recipe $(cat "${BASH_SOURCE[0]}" "$kinovra_windows_toolchain" | sha256sum | cut -d' ' -f1)"
     if [ -f "$stamp" ] && grep -qxF "$recipe" "$stamp"; then
         echo "Windows libraries: built before ($(grep -v '^recipe ' "$stamp" | paste -sd' '))"
         return 0
