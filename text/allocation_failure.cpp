@@ -2,12 +2,31 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string_view>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace kinovra {
 namespace {
 
 std::atomic<AllocationFailureHandler> g_handler{ nullptr };
+
+// Straight to the system, which needs no memory for it. A program without a console has no
+// standard error handle, and the write does nothing.
+void WriteToStandardError(std::string_view message)
+{
+#ifdef _WIN32
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(message.size()),
+        &written, nullptr);
+#else
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message.data(), message.size());
+#endif
+}
 
 } // namespace
 
@@ -20,9 +39,7 @@ void AllocationFailure(std::size_t bytes)
 {
     if (const AllocationFailureHandler handler = g_handler.load())
         handler(bytes);
-    // Plain write(2): it needs no memory.
-    static constexpr char kMessage[] = "kinovra: out of memory\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    WriteToStandardError("kinovra: out of memory\n");
     std::abort();
 }
 
