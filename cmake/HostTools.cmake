@@ -3,7 +3,7 @@
 # KINOVRA_HOST_CXX_COMPILER, as a project of their own (ExternalProject). Either way a custom
 # command names generator <name> as kinovra_host::<name>, in COMMAND and in DEPENDS.
 
-set(kinovra_host_tools make_site_base_cipher)
+set(kinovra_host_tools make_site_base_cipher make_cp936_table)
 set(kinovra_host_source ${CMAKE_CURRENT_LIST_DIR}/../tools/host)
 set(kinovra_host_binary ${CMAKE_BINARY_DIR}/host-tools)
 
