@@ -33,7 +33,10 @@ kinovra_windows_deps() {
 
     rm -rf "$prefix" "$work"
     mkdir -p "$prefix" "$work/src"
-    _kinovra_fetch_sources "$work" || return 1
+    _kinovra_fetch_sources "$work" || {
+        echo "Windows libraries: fetching Debian's sources failed; the log is $work/fetch.log" >&2
+        return 1
+    }
 
     local versions=()
     _kinovra_dep pcre2 "$work" versions -DBUILD_STATIC_LIBS=ON \
@@ -79,7 +82,9 @@ _kinovra_fetch_sources() {
         echo "Windows libraries: no Debian $codename suite in the machine's apt sources" >&2
         return 1
     fi
-    _kinovra_quietly "$work/fetch.log" apt-get -q "${options[@]}" update || return 1
+    # Without --error-on=any an index that cannot be fetched is only a warning.
+    _kinovra_quietly "$work/fetch.log" apt-get -q "${options[@]}" update --error-on=any ||
+        return 1
     (cd "$work/src" && _kinovra_quietly "$work/fetch.log" \
         apt-get -q "${options[@]}" source --only-source pcre2 zlib curl googletest cpp-httplib)
 }
