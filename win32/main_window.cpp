@@ -22,6 +22,9 @@ constexpr wchar_t kWindowClass[] = L"Kinovra.MainWindow";
 constexpr wchar_t kIconName[] = L"KINOVRA";
 // Posted once the last handler has returned, to destroy a window that was closed while it ran.
 constexpr UINT kDestroyClosedWindow = WM_APP + 1;
+// Posted as a combo box's drawing is turned off for the items a handler adds, to turn it on again
+// once the thread takes its next message.
+constexpr UINT kResumeComboDrawing = WM_APP + 2;
 
 HINSTANCE ThisModule()
 {
@@ -281,6 +284,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case kDestroyClosedWindow:
         window_.reset();
         return 0;
+    case kResumeComboDrawing:
+        OnResumeComboDrawing();
+        return 0;
     default:
         break;
     }
@@ -415,10 +421,27 @@ Text MainWindow::ComboText(ComboBoxId combo)
     return NarrowText(ItemText(box, static_cast<int>(index)));
 }
 
+void MainWindow::OnResumeComboDrawing()
+{
+    for (std::size_t combo = 0; combo < comboDrawingOff_.size(); ++combo) {
+        if (!std::exchange(comboDrawingOff_[combo], false))
+            continue;
+        HWND box = Combo(static_cast<ComboBoxId>(combo));
+        SendMessageW(box, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+}
+
 int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
 {
     if (closed_)
         return -1;
+    // A combo box that draws goes on laying out its list at every item: a handler that adds the
+    // page numbers adds them all with its drawing off (100,000 items take a tenth of the time).
+    if (!std::exchange(comboDrawingOff_[static_cast<std::size_t>(combo)], true)) {
+        SendMessageW(Combo(combo), WM_SETREDRAW, FALSE, 0);
+        PostMessageW(window_.get(), kResumeComboDrawing, 0, 0);
+    }
     // An item shows a bounded prefix of its text; one too long for it keeps the whole aside. A
     // character is at least one byte, so a text of no more bytes than that is shown whole.
     const bool shownWhole = static_cast<std::size_t>(text.length()) <= kShownUnits;

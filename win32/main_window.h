@@ -104,6 +104,7 @@ private:
     void OnNextControl(WPARAM wParam, LPARAM lParam);
     void OnClose();
     void OnDestroy();
+    void OnResumeComboDrawing();
 
     // Runs handler unless the window has been closed; an empty handler does nothing. A window
     // closed meanwhile is destroyed once the outermost handler has returned.
@@ -124,6 +125,8 @@ private:
     int runningHandlers_ = 0;
     // The whole texts of the combo boxes' items that show only their beginning, by index.
     std::array<std::map<int, Text>, 2> longItems_;
+    // Whose drawing is off while items are added, until the thread's next message.
+    std::array<bool, 2> comboDrawingOff_{};
     HWND focus_ = nullptr;
     std::chrono::steady_clock::time_point queueLookedAt_{};
 

@@ -8,8 +8,7 @@
 namespace kinovra {
 namespace {
 
-// Our number among the subclasses of the list view, and the timer that counts rows in.
-constexpr UINT_PTR kSubclassId = 0x4B52;
+// The timer that counts rows in.
 constexpr UINT_PTR kCatchUpTimer = 0x4B52;
 
 int ColumnFormat(window::Alignment alignment)
@@ -51,7 +50,13 @@ std::unique_ptr<ReportList> ReportList::Create(
         }
     }
     std::unique_ptr<ReportList> self(new ReportList(list, std::move(onLeftClick)));
-    if (!SetWindowSubclass(list, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(self.get()))) {
+    // In front of the list view's own procedure the classic way: SetWindowSubclass would look up
+    // its chain in a window property on every message, a round trip to the server under Wine.
+    // The list view's user data is its maker's, ours.
+    SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self.get()));
+    self->listProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReportList::ListProc)));
+    if (!self->listProc_) {
         DestroyWindow(list);
         return nullptr;
     }
@@ -65,16 +70,22 @@ ReportList::ReportList(HWND list, std::function<void()> onLeftClick)
 
 ReportList::~ReportList()
 {
-    if (list_)
-        RemoveWindowSubclass(list_, ListProc, kSubclassId);
+    if (list_) {
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
+        SetWindowLongPtrW(list_, GWLP_USERDATA, 0);
+    }
 }
 
 int ReportList::AppendRow()
 {
     const int row = rows_.Append();
+    // While a count is due, later rows wait for it too: asking the list view where it stands is a
+    // message through its procedure, which costs more than a row.
+    if (catchUpScheduled_)
+        return row;
     if (InSight(row))
         CatchUp();
-    else if (!catchUpScheduled_)
+    else
         catchUpScheduled_ = SetTimer(list_, kCatchUpTimer, kCatchUpInterval, nullptr) != 0;
     return row;
 }
@@ -153,17 +164,16 @@ void ReportList::ShowCell(LVITEMW& item)
     item.pszText = text.data();
 }
 
-LRESULT CALLBACK ReportList::ListProc(
-    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+LRESULT CALLBACK ReportList::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    auto* self = reinterpret_cast<ReportList*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        reinterpret_cast<ReportList*>(self)->list_ = nullptr;
-        RemoveWindowSubclass(window, ListProc, kSubclassId);
-        return DefSubclassProc(window, message, wParam, lParam);
+        self->list_ = nullptr;
+        return CallWindowProcW(self->listProc_, window, message, wParam, lParam);
     }
-    return Guarded([&] {
-        return reinterpret_cast<ReportList*>(self)->OnListMessage(message, wParam, lParam);
-    });
+    return Guarded([&] { return self->OnListMessage(message, wParam, lParam); });
 }
 
 LRESULT ReportList::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -180,7 +190,7 @@ LRESULT ReportList::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: {
         // The list view reports a click while it handles the press (where it follows the pointer
         // until the release) or the release; the handler runs once the list view is done with it.
-        const LRESULT result = DefSubclassProc(list_, message, wParam, lParam);
+        const LRESULT result = CallWindowProcW(listProc_, list_, message, wParam, lParam);
         RaisePendingClick();
         return result;
     }
@@ -190,7 +200,7 @@ LRESULT ReportList::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return DefSubclassProc(list_, message, wParam, lParam);
+    return CallWindowProcW(listProc_, list_, message, wParam, lParam);
 }
 
 void ReportList::RaisePendingClick()

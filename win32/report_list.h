@@ -57,8 +57,7 @@ public:
 private:
     ReportList(HWND list, std::function<void()> onLeftClick);
 
-    static LRESULT CALLBACK ListProc(
-        HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnListMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ShowCell(LVITEMW& item);
     // Whether row lies at least partly in the list's sight.
@@ -66,6 +65,8 @@ private:
     void RaisePendingClick();
 
     HWND list_;
+    // The list view's own procedure, which ListProc stands in front of.
+    WNDPROC listProc_ = nullptr;
     std::function<void()> onLeftClick_;
     ReportRows rows_;
     // The rows the list view counts; the rest are counted in by CatchUp.

@@ -7,19 +7,37 @@
 #include <commctrl.h>
 #include <optional>
 #include <string>
-#include <utility>
+#include <unordered_map>
 
 namespace kinovra {
 namespace {
 
-// Our number among the subclasses of a window.
-constexpr UINT_PTR kSubclassId = 0x4B54;
 // Where a group box's caption begins, and the room left on either side of it.
 constexpr int kCaptionLeft = 8;
 constexpr int kCaptionPadding = 2;
 
-// The theme whose creation hook is installed: a hook has no data of its own.
-WindowTheme* g_hooked_theme = nullptr;
+// The theme that is on, for its hook and its window procedure, which have no data of their own.
+WindowTheme* g_theme = nullptr;
+
+// A window whose procedure the theme stands in front of: the procedure it replaced, and whether
+// the window is framed now.
+struct FramedWindow
+{
+    WNDPROC previous;
+    bool framed;
+};
+
+// The windows whose procedure is FrameProc, kept by the program: SetWindowSubclass keeps its
+// chain in a window property, and under Wine every look at a property is a round trip to its
+// server, some 100 microseconds on every message the window gets. A window stays here until it
+// is destroyed, or until the theme is switched off and its procedure can be put back: it cannot
+// when another has been put in front of ours meanwhile, and the window is then only no longer
+// framed.
+std::unordered_map<HWND, FramedWindow>& FramedWindows()
+{
+    static std::unordered_map<HWND, FramedWindow> windows;
+    return windows;
+}
 
 enum class Look
 {
@@ -208,7 +226,7 @@ void WindowTheme::Enable(int style)
     frame_.reset(CreateSolidBrush(RGB(rgb->red, rgb->green, rgb->blue)));
     if (!frame_)
         return;
-    g_hooked_theme = this;
+    g_theme = this;
     hook_.reset(SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId()));
     EnumThreadWindows(GetCurrentThreadId(), RestyleTree, reinterpret_cast<LPARAM>(this));
 }
@@ -216,39 +234,54 @@ void WindowTheme::Enable(int style)
 void WindowTheme::SwitchOff()
 {
     hook_.reset();
-    if (g_hooked_theme == this)
-        g_hooked_theme = nullptr;
-    for (HWND window : std::exchange(framed_, {})) {
-        RemoveWindowSubclass(window, FrameProc, kSubclassId);
-        Repaint(window);
+    if (g_theme == this)
+        g_theme = nullptr;
+    auto& windows = FramedWindows();
+    for (auto entry = windows.begin(); entry != windows.end();) {
+        const HWND window = entry->first;
+        const bool ours = GetWindowLongPtrW(window, GWLP_WNDPROC)
+            == reinterpret_cast<LONG_PTR>(&WindowTheme::FrameProc);
+        const bool wasFramed = entry->second.framed;
+        if (ours) {
+            SetWindowLongPtrW(
+                window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry->second.previous));
+            entry = windows.erase(entry);
+        } else {
+            entry->second.framed = false;
+            ++entry;
+        }
+        if (wasFramed)
+            Repaint(window);
     }
     frame_.reset();
 }
 
 void WindowTheme::Restyle(HWND window, LONG style, HWND parent, bool creating)
 {
-    if (std::find(framed_.begin(), framed_.end(), window) != framed_.end()
-        || LookOf(window, style, parent) == Look::kOwn)
+    if (LookOf(window, style, parent) == Look::kOwn)
         return;
-    if (!SetWindowSubclass(window, FrameProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
-        return;
-    framed_.push_back(window);
+    auto& windows = FramedWindows();
+    if (const auto found = windows.find(window); found != windows.end()) {
+        if (found->second.framed)
+            return;
+        found->second.framed = true;
+    } else {
+        const LONG_PTR previous = SetWindowLongPtrW(
+            window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowTheme::FrameProc));
+        if (!previous)
+            return;
+        windows.emplace(window, FramedWindow{ reinterpret_cast<WNDPROC>(previous), true });
+    }
     if (!creating)
         Repaint(window);
 }
 
-void WindowTheme::Forget(HWND window)
-{
-    RemoveWindowSubclass(window, FrameProc, kSubclassId);
-    framed_.erase(std::remove(framed_.begin(), framed_.end(), window), framed_.end());
-}
-
 LRESULT CALLBACK WindowTheme::CreationHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_CREATEWND && g_hooked_theme) {
+    if (code == HCBT_CREATEWND && g_theme) {
         Guarded([wParam, lParam] {
             const CREATESTRUCTW& creation = *reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
-            g_hooked_theme->Restyle(
+            g_theme->Restyle(
                 reinterpret_cast<HWND>(wParam), creation.style, creation.hwndParent, true);
         });
     }
@@ -276,32 +309,29 @@ BOOL CALLBACK WindowTheme::RestyleOne(HWND window, LPARAM theme)
     });
 }
 
-LRESULT CALLBACK WindowTheme::FrameProc(
-    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR theme)
+LRESULT CALLBACK WindowTheme::FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    auto& windows = FramedWindows();
+    const auto found = windows.find(window);
+    if (found == windows.end())
+        return DefWindowProcW(window, message, wParam, lParam);
+    // Copied: the table may change while the window's own procedure runs.
+    const WNDPROC previous = found->second.previous;
+    const HBRUSH frame = found->second.framed && g_theme ? g_theme->frame_.get() : nullptr;
+    if (message == WM_NCDESTROY)
+        windows.erase(found);
+    if (!frame)
+        return CallWindowProcW(previous, window, message, wParam, lParam);
     return Guarded([&]() -> LRESULT {
-        auto* self = reinterpret_cast<WindowTheme*>(theme);
-        switch (message) {
-        case WM_NCDESTROY:
-            self->Forget(window);
-            return DefSubclassProc(window, message, wParam, lParam);
-        case WM_PAINT:
-            if (IsGroupBox(window)) {
-                PaintGroupBox(window, self->frame_.get());
-                return 0;
-            }
-            break;
-        case WM_PRINTCLIENT: {
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-            DrawFrame(reinterpret_cast<HDC>(wParam), window, self->frame_.get());
-            return result;
+        if (message == WM_PAINT && IsGroupBox(window)) {
+            PaintGroupBox(window, frame);
+            return 0;
         }
-        default:
-            break;
-        }
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        if (MayDrawOverFrame(message))
-            DrawFrame(window, self->frame_.get());
+        const LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
+        if (message == WM_PRINTCLIENT)
+            DrawFrame(reinterpret_cast<HDC>(wParam), window, frame);
+        else if (MayDrawOverFrame(message))
+            DrawFrame(window, frame);
         return result;
     });
 }
