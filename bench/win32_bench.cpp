@@ -338,6 +338,8 @@ std::optional<double> StartToWindowShown(const std::wstring& commandLine)
         std::pair<DWORD, HWND> shown{ process.Id(), nullptr };
         EnumWindows(
             [](HWND window, LPARAM found) -> BOOL {
+                // The API hands the pointer through an integer.
+                // NOLINTNEXTLINE(performance-no-int-to-ptr)
                 auto& wanted = *reinterpret_cast<std::pair<DWORD, HWND>*>(found);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(window, &owner);
@@ -490,6 +492,8 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring_view argument = argv[i];
         if (argument == L"--probe" && i + 3 < argc) {
             const auto handle = [&argv](int index) {
+                // A handle written on the command line as a number.
+                // NOLINTNEXTLINE(performance-no-int-to-ptr)
                 return reinterpret_cast<void*>(
                     static_cast<std::uintptr_t>(std::wcstoull(argv[index], nullptr, 10)));
             };
