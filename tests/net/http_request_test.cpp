@@ -1,5 +1,5 @@
-#include "net/http.h"
 #include "net/http_globals.h"
+#include "net/http_request.h"
 #include "tests/net/gzip.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
