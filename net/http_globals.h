@@ -7,8 +7,7 @@
 #include <thread>
 
 // The process-wide request slots and the request object. HttpRequest writes the slots on the
-// calling thread and they keep the last request's values; workers never touch them, they work on
-// a copy of their own call.
+// calling thread; workers never touch them, they work on a copy of their own call.
 namespace kinovra {
 
 class HttpService;
@@ -24,7 +23,9 @@ extern std::uint32_t g_http_wait;
 // The worker of the call in progress (or of the last call); the default id when no worker could
 // be started.
 extern std::thread::id g_http_thread;
-// The result of the last call: its body, or the empty text when it failed or its wait ran out.
+// The result of the call in progress: its body, or the empty text when it failed or its wait ran
+// out. It holds the body only from the moment the worker has handed it over until HttpRequest
+// moves it into its return value, so that a page is never held twice; between calls it is empty.
 extern Text g_http_result;
 // The request object: made by the first worker that finds it empty, released at shutdown. Read it
 // only while no worker runs.

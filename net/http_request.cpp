@@ -140,7 +140,8 @@ Text HttpRequest(const Text& url, const Text& method, const Text& body, int time
     std::thread worker = StartWorker(call);
     g_http_thread = worker.get_id();
     g_http_result = worker.joinable() ? AwaitResult(worker, *call) : Text();
-    return g_http_result;
+    // Moved out, not copied: a page of many megabytes stays in one buffer, the caller's.
+    return std::exchange(g_http_result, Text());
 }
 
 } // namespace kinovra

@@ -8,7 +8,9 @@ namespace kinovra {
 // its first zero byte, or the empty text when the request fails (the limits of http_limits.h, a
 // cancellation, or a library already ended count as failures). An HTTP error status is no
 // failure: the body of a 404 page comes back like any other.
-// The request slots of http_globals.h keep this call's values afterwards.
+// The body is handed back by move, not copied: once the call has returned, the caller holds the
+// only copy of the page and g_http_result is empty again. The other request slots of
+// http_globals.h keep this call's values afterwards.
 // A method of "POST" in any case posts body as a form (with its Content-Length); any other
 // method, the empty one included, is a GET and sends no body, whatever body holds. Every request
 // asks for Accept-Language zh-cn.

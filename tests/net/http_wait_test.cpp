@@ -82,7 +82,6 @@ TEST_F(HttpWaitTest, AWaitThatRunsOutGivesTheEmptyTextAndTheLateWorkerTouchesNoL
     server_.Release();
     // The late worker still holds the request object; this call waits for it, then has its own.
     EXPECT_EQ(HttpRequest(Url("/echo")), Text("echo"));
-    EXPECT_EQ(g_http_result, Text("echo"));
     EXPECT_EQ(g_http_url, Url("/echo"));
 }
 
