@@ -6,8 +6,8 @@ namespace kinovra {
 
 // One HTTP request on a worker thread of its own while the caller waits; the response body up to
 // its first zero byte, or the empty text when the request fails (the limits of http_limits.h, a
-// cancellation, or a library already ended count as failures). An HTTP error status is no
-// failure: the body of a 404 page comes back like any other.
+// redirect that connection_rule.h holds back, a cancellation, or a library already ended count as
+// failures). An HTTP error status is no failure: the body of a 404 page comes back like any other.
 // The body is handed back by move, not copied: once the call has returned, the caller holds the
 // only copy of the page and g_http_result is empty again. The other request slots of
 // http_globals.h keep this call's values afterwards.
