@@ -5,11 +5,12 @@
 // Where a request may connect. A request goes first to its site, wherever that is; the site may
 // then send it on with redirects (up to 5, http and https only), and those are followed anywhere
 // on the public network. But a site that is not on this machine never leads a request into this
-// machine or its local network: a connection there is refused before it is made, and the request
-// fails like any other, its body the empty text (an empty list, or a title's four labels alone).
-// A site on this machine, such as the sample catalogue, may send it anywhere. Every connection is
-// judged on the address actually connected to, so a host name that resolves into the local
-// network is held back as its address would be.
+// machine or its local network, other than back to the site's own address: a connection there is
+// refused before it is made (a kept one, before it carries anything), and the request fails like
+// any other, its body the empty text (an empty list, or a title's four labels alone). A site on
+// this machine, such as the sample catalogue, may send it anywhere. Every connection is judged on
+// the address actually connected to, so a host name that resolves into the local network is held
+// back as its address would be.
 namespace kinovra {
 
 enum class AddressPlace
