@@ -3,6 +3,7 @@
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +84,53 @@ void OneReplyServer::Serve()
     }
     ::send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
     ::close(connection);
+}
+
+CountingServer::CountingServer()
+{
+    listener_ = BoundSocket(port_);
+    if (listener_ >= 0 && ::listen(listener_, 8) == 0)
+        thread_ = std::thread([this] { Serve(); });
+}
+
+CountingServer::~CountingServer()
+{
+    // Wakes the listener waiting for its next connection.
+    if (listener_ >= 0)
+        ::shutdown(listener_, SHUT_RDWR);
+    if (thread_.joinable())
+        thread_.join();
+    if (listener_ >= 0)
+        ::close(listener_);
+}
+
+std::string CountingServer::Url(const std::string& target) const
+{
+    return LoopbackUrl(port_, target);
+}
+
+void CountingServer::Serve()
+{
+    for (int taken = 1;; ++taken) {
+        const int connection = ::accept(listener_, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        std::string head;
+        char buffer[1024];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t received = ::recv(connection, buffer, sizeof buffer, 0);
+            if (received <= 0)
+                break;
+            head.append(buffer, static_cast<std::size_t>(received));
+        }
+        if (head.find("\r\n\r\n") != std::string::npos) {
+            const std::string body = std::to_string(taken);
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: "
+                + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        }
+        ::close(connection);
+    }
 }
 
 SilentServer::SilentServer(std::function<void()> onRequest)
