@@ -1,6 +1,6 @@
 #include "program/fatal_error.h"
 
-#include "net/http.h"
+#include "net/http_library.h"
 #include "program/exit_routines.h"
 #include "program/front_end.h"
 #include "text/allocation_failure.h"

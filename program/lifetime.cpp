@@ -1,6 +1,7 @@
 #include "program/lifetime.h"
 
-#include "net/http.h"
+#include "net/http_cancel.h"
+#include "net/http_library.h"
 #include "program/exit_routines.h"
 #include "program/fatal_error.h"
 #include "program/front_end.h"
