@@ -75,9 +75,9 @@ checks_cleanup() {
     local pid
     for pid in "${started[@]}"; do
         kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
     kinovra_xvfb_stop
-    wait 2>/dev/null || true
     [ -n "${OUT:-}" ] || rm -rf "$dir"
 }
 
@@ -135,8 +135,8 @@ kinovra_start() {
 # shellcheck disable=SC2034 # status is read by the scripts that source this
 kinovra_end() {
     if timeout 30 tail --pid="$kinovra_pid" -f /dev/null; then
-        wait "$kinovra_pid" 2>/dev/null
-        status=$?
+        status=0
+        wait "$kinovra_pid" 2>/dev/null || status=$?
     else
         status=running
         kill -KILL "$kinovra_pid" 2>/dev/null || true
@@ -170,7 +170,9 @@ screenshot() {
     import -window root "$1"
 }
 
-# The error box: a top-level window of the program's, captioned with its name alone.
+# The error box: a shown top-level window of the program's captioned with its name alone. The
+# main window is left out by its id: xdotool's search by name takes it too.
 box_window() {
-    xdotool search --onlyvisible --pid "$kinovra_pid" --name '^Kinovra$' 2>/dev/null | head -n 1
+    xdotool search --onlyvisible --pid "$kinovra_pid" --name '^Kinovra$' 2>/dev/null \
+        | grep -v -x -- "$window" | head -n 1 || true
 }
