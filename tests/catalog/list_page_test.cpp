@@ -1,4 +1,5 @@
 #include "catalog/list_page.h"
+#include "net/http_limits.h"
 #include "tests/catalog/catalog_site.h"
 #include "tests/support/sample_pages.h"
 
@@ -11,6 +12,7 @@ namespace kinovra {
 namespace {
 
 using sample_site::kListPageCount;
+using sample_site::kTitleCount;
 using sample_site::kTitlesPerPage;
 using sample_site::ListPageHtml;
 using sample_site::ListPageTarget;
@@ -84,6 +86,36 @@ TEST_F(LoadListPageTest, FillsOneRowPerBlockInPageOrder)
     };
     EXPECT_EQ(ui_.rows, expected);
     EXPECT_EQ(ui_.SelectorItems(), PageNumbers(1, 9));
+}
+
+// A download may be as large as the cap, and a page of real rows that large lists every one of
+// them: neither the conversion nor the match run's bounds leave any out.
+TEST_F(LoadListPageTest, ListsEveryRowOfAPageJustUnderTheDownloadCap)
+{
+    // The catalogue's titles over and over, in whole runs of all of them, as many as fit.
+    const std::size_t frame = sample_site::ListPageHtmlOfRows(0).size();
+    const std::size_t perRun = sample_site::ListPageHtmlOfRows(kTitleCount).size() - frame;
+    const int rows = static_cast<int>((kHttpMaxBodyBytes - frame) / perRun) * kTitleCount;
+    const std::string page = sample_site::ListPageHtmlOfRows(rows);
+    ASSERT_LE(page.size(), kHttpMaxBodyBytes);
+    ASSERT_GT(page.size(), kHttpMaxBodyBytes - perRun);
+    // Sent as it is: the server would spend seconds compressing a text page this large.
+    site_.Get("/", [&page](const httplib::Request&, httplib::Response& response) {
+        response.set_content(page, "application/octet-stream");
+    });
+
+    LoadListPage(ui_, cipher_);
+    ASSERT_EQ(ui_.rows.size(), static_cast<std::size_t>(rows));
+    std::vector<FakeWindow::Row> titles;
+    for (int place = 0; place < kTitleCount; ++place)
+        titles.push_back(RowOf(TitleAt(place)));
+    for (std::size_t row = 0; row < ui_.rows.size(); ++row) {
+        if (ui_.rows[row] != titles[row % titles.size()]) {
+            ADD_FAILURE() << "row " << row << " is not the title it should be";
+            break;
+        }
+    }
+    EXPECT_EQ(ui_.SelectorItems(), PageNumbers(1, kListPageCount));
 }
 
 TEST_F(LoadListPageTest, RequestsThePageTheSelectorNames)
