@@ -127,7 +127,7 @@ kinovra_start() {
         --name '^Kinovra  $' 2>/dev/null | head -n 1)
     [ -n "$window" ] || return 1
     # There is no window manager to give the new window the keyboard focus, as a desktop would.
-    timeout 10 xdotool windowfocus --sync "$window"
+    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
 # kinovra_end: waits for the program to end and sets status to its exit code (128 + N for
@@ -155,14 +155,16 @@ point() {
     "$window_point" "$@"
 }
 
-# click X Y: a click of the first button at X Y of the window's client area.
+# click X Y: a click of the first button at X Y of the window's client area. Input to a window
+# that has gone fails quietly: the checks look at what the program did, not at this.
 click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
+    xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null || true
 }
 
 # wheel_down X Y N: N notches of the wheel towards the user, over X Y.
 wheel_down() {
-    xdotool mousemove --window "$window" "$1" "$2" click --repeat "$3" --delay 30 5
+    xdotool mousemove --window "$window" "$1" "$2" click --repeat "$3" --delay 30 5 2>/dev/null \
+        || true
 }
 
 # screenshot FILE: the whole screen as a PNG.
