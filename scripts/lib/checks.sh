@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Sourced by scripts/check-hostile-input and scripts/check-memory: the real program under Xvfb,
-# driven with real X11 input (xdotool), against tests/e2e/check_site on a port of its own.
+# Sourced by scripts/check-hostile-input, check-memory and check-drop-down: the real program under
+# Xvfb, driven with real X11 input (xdotool), against tests/e2e/check_site on a port of its own.
 #
 # checks_setup "$@" reads the options both scripts take:
 #   --port N         the port the site listens on (17943 by default)
@@ -9,7 +9,8 @@
 #                    in the build directory
 #   --build DIR      where the program and the tools are built: build/checks by default (the
 #                    default preset's settings, configured for the port)
-# then builds what is missing, makes a directory for the logs and screenshots (OUT when set, kept;
+# (checks_screen, when set first, is Xvfb's screen, as kinovra_xvfb_start takes it), then builds
+# what is missing, makes a directory for the logs and screenshots (OUT when set, kept;
 # else a temporary one, removed at the end) and starts Xvfb. Nothing it starts outlives the script.
 
 source scripts/lib/packages.sh
@@ -64,7 +65,7 @@ checks_setup() {
         echo "something already listens on 127.0.0.1:$checks_port: choose another --port" >&2
         exit 1
     fi
-    kinovra_xvfb_start "$dir" || {
+    kinovra_xvfb_start "$dir" "${checks_screen:-}" || {
         echo "Xvfb did not start" >&2
         exit 1
     }

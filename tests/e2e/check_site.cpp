@@ -6,6 +6,7 @@
 //   held-never        the second list page asked for is never answered
 //   big-list BYTES    every list page holds as many of the catalogue's titles as fit in BYTES
 //   big-title BYTES   every title page is padded to BYTES, within its play address
+//   page-count N      list page 1 says that the catalogue has N pages
 // Every other list page is page 1. Once it listens it writes "listening PORT" to standard output,
 // then a line per request as it arrives, "request N GET TARGET", and one once its answer has been
 // sent, "answered N STATUS BYTES" (the bytes sent): that log is what the scripts read. Runs until
@@ -38,6 +39,7 @@ enum class Mode
     kHeldNever,
     kBigList,
     kBigTitle,
+    kPageCount,
 };
 
 struct Options
@@ -69,6 +71,8 @@ std::optional<Options> Parse(int argc, char** argv)
         options.mode = Mode::kBigList;
     else if (mode == "big-title")
         options.mode = Mode::kBigTitle;
+    else if (mode == "page-count")
+        options.mode = Mode::kPageCount;
     else
         return std::nullopt;
     return options;
@@ -117,6 +121,17 @@ std::string BigTitlePage(int id, std::size_t bytes)
     return page;
 }
 
+// Page 1, saying that the catalogue has count pages.
+std::string PageOneOf(long count)
+{
+    std::string page = ListPageHtml(1);
+    const std::string said = "当前:1/" + std::to_string(kListPageCount) + "页";
+    const std::size_t at = page.find(said);
+    if (at != std::string::npos)
+        page.replace(at, said.size(), "当前:1/" + std::to_string(count) + "页");
+    return page;
+}
+
 std::optional<int> TitleIdOf(std::string_view m)
 {
     constexpr std::string_view prefix = "vod-detail-id-";
@@ -140,7 +155,7 @@ int main(int argc, char** argv)
     if (!options) {
         std::fprintf(stderr,
             "usage: check_site PORT held-rows MS | held-no-rows MS | held-never | big-list BYTES "
-            "| big-title BYTES\n");
+            "| big-title BYTES | page-count N\n");
         return 2;
     }
     const std::string bigList = options->mode == Mode::kBigList
@@ -202,6 +217,9 @@ int main(int argc, char** argv)
             return;
         case Mode::kBigTitle:
             break;
+        case Mode::kPageCount:
+            response.set_content(PageOneOf(options->argument), kHtml);
+            return;
         }
         response.set_content(ListPageHtml(1), kHtml);
     });
