@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,30 @@ TEST_F(LoadListPageTest, IgnoresAPageButtonClickWhileItLoads)
     ui_.whileProcessing = nullptr;
     LoadListPage(ui_, cipher_);
     EXPECT_EQ(ui_.rows, RowsOfPage(2));
+}
+
+// The program reads no environment: a proxy that the user's environment names is not used, and the
+// page comes straight from the site.
+TEST_F(LoadListPageTest, TakesNoProxyFromTheEnvironment)
+{
+    LoopbackServer proxy;
+    const char* const names[] = { "http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy" };
+    std::vector<std::optional<std::string>> before;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        before.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        setenv(name, proxy.BaseAddress().c_str(), 1);
+    }
+    LoadListPage(ui_, cipher_);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i])
+            setenv(names[i], before[i]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+    EXPECT_EQ(site_.Requests(), std::vector<std::string>{ ListPageTarget(1) });
+    EXPECT_EQ(proxy.Requests(), std::vector<std::string>{});
+    EXPECT_EQ(ui_.rows.size(), std::size_t{ kTitlesPerPage });
 }
 
 TEST_F(LoadListPageTest, EndsQuietlyWhenTheWindowClosesWhileRowsAreAdded)
