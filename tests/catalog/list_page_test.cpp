@@ -109,6 +109,7 @@ TEST_F(LoadListPageTest, ListsEveryRowOfAPageJustUnderTheDownloadCap)
     LoadListPage(ui_, cipher_);
     ASSERT_EQ(ui_.rows.size(), static_cast<std::size_t>(rows));
     std::vector<FakeWindow::Row> titles;
+    titles.reserve(kTitleCount);
     for (int place = 0; place < kTitleCount; ++place)
         titles.push_back(RowOf(TitleAt(place)));
     for (std::size_t row = 0; row < ui_.rows.size(); ++row) {
