@@ -38,7 +38,7 @@ Lifetime::Lifetime(FrontEnd& frontEnd)
     SetAllocationFailureHandler(AllocationFailed);
     std::set_terminate(OnTerminate);
     if (!detail::SetMemoryReserveAside())
-        AllocationFailed(kMemoryReserveBytes);
+        AllocationFailed(kCarryOnReserveBytes + kBoxReserveBytes);
 
     frontEnd_.Start();
     detail::SetFatalErrorFrontEnd(&frontEnd_);
