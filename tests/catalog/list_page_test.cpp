@@ -1,12 +1,11 @@
 #include "catalog/list_page.h"
 #include "net/http_limits.h"
 #include "tests/catalog/catalog_site.h"
+#include "tests/support/environment.h"
 #include "tests/support/sample_pages.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,19 +248,11 @@ TEST_F(LoadListPageTest, IgnoresAPageButtonClickWhileItLoads)
 TEST_F(LoadListPageTest, TakesNoProxyFromTheEnvironment)
 {
     LoopbackServer proxy;
-    const char* const names[] = { "http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy" };
-    std::vector<std::optional<std::string>> before;
-    for (const char* name : names) {
-        const char* value = std::getenv(name);
-        before.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        setenv(name, proxy.BaseAddress().c_str(), 1);
-    }
-    LoadListPage(ui_, cipher_);
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i])
-            setenv(names[i], before[i]->c_str(), 1);
-        else
-            unsetenv(names[i]);
+    {
+        ScopedEnvironment environment;
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy" })
+            environment.Set(name, proxy.BaseAddress());
+        LoadListPage(ui_, cipher_);
     }
     EXPECT_EQ(site_.Requests(), std::vector<std::string>{ ListPageTarget(1) });
     EXPECT_EQ(proxy.Requests(), std::vector<std::string>{});
