@@ -1,6 +1,6 @@
 #include "catalog/list_page.h"
 #include "catalog/title_details.h"
-#include "net/http.h"
+#include "net/http_cancel.h"
 #include "program/lifetime.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/sample_pages.h"

@@ -1,6 +1,5 @@
 #include "catalog/list_page.h"
 #include "catalog/title_details.h"
-#include "net/http.h"
 #include "net/http_limits.h"
 #include "program/exit_routines.h"
 #include "regex/regex_matcher.h"
