@@ -440,7 +440,9 @@ int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
     // page numbers adds them all with its drawing off (100,000 items take a tenth of the time).
     if (!std::exchange(comboDrawingOff_[static_cast<std::size_t>(combo)], true)) {
         SendMessageW(Combo(combo), WM_SETREDRAW, FALSE, 0);
-        PostMessageW(window_.get(), kResumeComboDrawing, 0, 0);
+        // A queue too full to take the message would leave the box undrawn for good.
+        if (!PostMessageW(window_.get(), kResumeComboDrawing, 0, 0))
+            OnResumeComboDrawing();
     }
     // An item shows a bounded prefix of its text; one too long for it keeps the whole aside. A
     // character is at least one byte, so a text of no more bytes than that is shown whole.
