@@ -24,8 +24,8 @@ endfunction()
 
 # kinovra_test(name SOURCES...): one GoogleTest executable, registered with ctest and labelled
 # with its name (ctest -L net_tests). Tests run with a fixed locale and time zone so nothing in
-# them depends on the machine's settings. Listing the tests may take seconds where an executable
-# runs under an emulator (Wine) whose server is not running yet.
+# them depends on the machine's settings. Listing the tests may take seconds under an emulator:
+# the first program run under Wine makes the build's prefix.
 function(kinovra_test name)
     add_executable(${name} ${ARGN})
     kinovra_warnings(${name})

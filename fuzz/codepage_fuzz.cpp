@@ -1,6 +1,7 @@
 // The code-page conversions against glibc's iconv, character by character. The conversions read
-// per-process tables that were built from iconv; here iconv is asked directly, one character at
-// a time, so a wrong table entry, a wrong piece boundary or a lost character shows.
+// a table generated from this machine's iconv when the library was built; here iconv is asked
+// directly, one character at a time, so a wrong table entry, a wrong piece boundary or a lost
+// character shows.
 // Input: UTF-8 bytes, code page 936 bytes and UTF-16LE units, separated by zero bytes.
 #include "fuzz/fuzz_support.h"
 #include "text/codepage.h"

@@ -2,8 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace kinovra {
 namespace {
@@ -76,8 +81,15 @@ bool OnWorkerThread()
 
 void WriteToStandardError(const char* message, std::size_t length)
 {
-    // stderr is unbuffered: the bytes go straight to the descriptor, with no buffer to allocate.
-    std::fwrite(message, 1, length, stderr);
+    // Straight to the system, which needs no memory for it. A program without a console has no
+    // standard error handle, and the write does nothing.
+#ifdef _WIN32
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, static_cast<DWORD>(length), &written,
+        nullptr);
+#else
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, length);
+#endif
 }
 
 namespace detail {

@@ -12,7 +12,7 @@
 namespace kinovra {
 namespace {
 
-using detail::Cp936Table;
+namespace cp936 = detail::cp936;
 
 enum class Encoding
 {
@@ -154,14 +154,13 @@ std::size_t MoveAsciiRun(std::string_view bytes, std::size_t pos, char* out, std
 // ASCII byte as itself.
 template <typename Emit> void ForEachUnit(std::string_view bytes, Encoding encoding, Emit emit)
 {
-    const Cp936Table& table = Cp936Table::Instance();
     for (std::size_t pos = 0; pos < bytes.size();) {
         for (const std::size_t end = AsciiRunEnd(bytes, pos); pos < end; ++pos)
             emit(static_cast<char16_t>(bytes[pos]));
         if (pos == bytes.size())
             break;
         if (encoding == Encoding::kCp936) {
-            const Cp936Table::Decoded decoded = table.Decode(bytes, pos);
+            const cp936::Decoded decoded = cp936::Decode(bytes, pos);
             emit(decoded.unit);
             pos += decoded.length;
             continue;
@@ -180,11 +179,10 @@ template <typename Emit> void ForEachUnit(std::string_view bytes, Encoding encod
 // Every unit alone: code page 936 holds no surrogate, so each one, paired or not, is a '?'.
 std::string EncodeCp936(std::u16string_view units)
 {
-    const Cp936Table& table = Cp936Table::Instance();
     std::string out(2 * units.size(), '\0');
     std::size_t written = 0;
     for (const char16_t unit : units)
-        written += table.Encode(unit, out.data() + written);
+        written += cp936::Encode(unit, out.data() + written);
     out.resize(written);
     return out;
 }
@@ -256,7 +254,6 @@ Text Utf8ToGbk(Text&& text)
     // '?', a malformed piece at least one byte and one '?'), so what is written never overtakes
     // what is still to be read. Runs of ASCII stay where they are until a character before them
     // has shrunk.
-    const Cp936Table& table = Cp936Table::Instance();
     std::string bytes = std::move(text).TakeBytes();
     const std::string_view in = bytes;
     char* const out = bytes.data();
@@ -270,7 +267,7 @@ Text Utf8ToGbk(Text&& text)
             const CodePoint point = DecodeUtf8(in, pos);
             pos += point.length;
             if (point.value < 0x10000) {
-                written += table.Encode(static_cast<char16_t>(point.value), out + written);
+                written += cp936::Encode(static_cast<char16_t>(point.value), out + written);
             } else {
                 out[written++] = '?';
                 out[written++] = '?';
@@ -327,9 +324,8 @@ Text CleanGbk(Text text)
     std::size_t pos = AsciiRunEnd(bytes, 0);
     if (pos == bytes.size())
         return text;
-    const Cp936Table& table = Cp936Table::Instance();
     for (; pos < bytes.size(); pos = AsciiRunEnd(bytes, pos)) {
-        const Cp936Table::Decoded decoded = table.Decode(bytes, pos);
+        const cp936::Decoded decoded = cp936::Decode(bytes, pos);
         if (decoded.unit == kReplacement)
             return Utf16ToGbk(GbkToUtf16(text));
         pos += decoded.length;

@@ -18,5 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # this keeps the machine's own .pc files out of it.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/x86_64-w64-mingw32/lib/pkgconfig)
 
-# Executables that run at build or test time run under Wine, in a prefix of the build's own.
+# Windows executables run on this machine (the tests, by ctest) run under Wine, in a prefix of
+# the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-env ${CMAKE_BINARY_DIR}/wine wine)

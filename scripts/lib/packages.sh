@@ -9,14 +9,6 @@ kinovra_packages=(
     xvfb xauth libx11-dev fonts-wqy-microhei
 )
 
-# What the Windows build needs instead (scripts/package-windows): the MinGW-w64 compilers of the
-# posix thread model, Wine to run its tests, and dpkg-dev for the source packages of the
-# libraries it builds.
-kinovra_windows_packages=(
-    cmake ninja-build pkg-config dpkg-dev
-    gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64
-)
-
 kinovra_install_packages() {
     local missing=() pkg
     for pkg in "${kinovra_packages[@]}"; do

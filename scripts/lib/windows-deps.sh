@@ -9,8 +9,9 @@
 #   googletest   gtest and gmock
 #   cpp-httplib  its single header, used header-only
 #
-# They are built once. The prefix's stamp names the versions built and a checksum of this file;
-# while it matches, kinovra_windows_deps does nothing, and needs no network.
+# They are built once. The prefix's stamp names the versions built and a checksum of this file
+# and of the toolchain file; while it matches, kinovra_windows_deps does nothing, and needs no
+# network.
 #
 # The sources come through apt, from a list of deb-src entries of our own under
 # build/windows-deps-work made from the suites the machine installs from, so the machine's apt
@@ -24,7 +25,7 @@ kinovra_windows_deps() {
     local prefix=$kinovra_windows_deps_prefix
     local work=$kinovra_root/build/windows-deps-work
     local stamp=$prefix/versions recipe
-    recipe="recipe $(sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1)"
+    recipe="recipe $(cat "${BASH_SOURCE[0]}" "$kinovra_windows_toolchain" | sha256sum | cut -d' ' -f1)"
     if [ -f "$stamp" ] && grep -qxF "$recipe" "$stamp"; then
         echo "Windows libraries: built before ($(grep -v '^recipe ' "$stamp" | paste -sd' '))"
         return 0
@@ -32,7 +33,10 @@ kinovra_windows_deps() {
 
     rm -rf "$prefix" "$work"
     mkdir -p "$prefix" "$work/src"
-    _kinovra_fetch_sources "$work" || return 1
+    _kinovra_fetch_sources "$work" || {
+        echo "Windows libraries: fetching Debian's sources failed; the log is $work/fetch.log" >&2
+        return 1
+    }
 
     local versions=()
     _kinovra_dep pcre2 "$work" versions -DBUILD_STATIC_LIBS=ON \
@@ -78,7 +82,9 @@ _kinovra_fetch_sources() {
         echo "Windows libraries: no Debian $codename suite in the machine's apt sources" >&2
         return 1
     fi
-    _kinovra_quietly "$work/fetch.log" apt-get -q "${options[@]}" update || return 1
+    # Without --error-on=any an index that cannot be fetched is only a warning.
+    _kinovra_quietly "$work/fetch.log" apt-get -q "${options[@]}" update --error-on=any ||
+        return 1
     (cd "$work/src" && _kinovra_quietly "$work/fetch.log" \
         apt-get -q "${options[@]}" source --only-source pcre2 zlib curl googletest cpp-httplib)
 }

@@ -124,11 +124,13 @@ void CloseSocket(SocketHandle socket)
 std::vector<bool> WaitForInput(const std::vector<SocketHandle>& sockets)
 {
     std::vector<pollfd> fds;
+    fds.reserve(sockets.size());
     for (const SocketHandle socket : sockets)
         fds.push_back({ socket, POLLIN, 0 });
     if (Poll(fds.data(), fds.size()) < 0)
         return {};
     std::vector<bool> ready;
+    ready.reserve(fds.size());
     for (const pollfd& fd : fds)
         ready.push_back(fd.revents != 0);
     return ready;
