@@ -7,7 +7,7 @@
 #   zlib         the static library alone
 #   curl         HTTP only, https through Schannel, zlib; no other protocol or library
 #   googletest   gtest and gmock
-#   cpp-httplib  its single header, used header-only
+#   cpp-httplib  compiled into a library of its own, as Debian builds it
 #
 # They are built once. The prefix's stamp names the versions built and a checksum of this file
 # and of the toolchain file; while it matches, kinovra_windows_deps does nothing, and needs no
@@ -56,7 +56,12 @@ kinovra_windows_deps() {
         -DENABLE_MANUAL=OFF -DPICKY_COMPILER=OFF -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none \
         || return 1
     _kinovra_dep googletest "$work" versions -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON || return 1
-    _kinovra_dep cpp-httplib "$work" versions || return 1
+    # Its header holds the whole library: compiled into every file of ours that includes it, it
+    # would cost the build minutes. Split (by python3) into a header and a library, it costs one
+    # file's compile, here.
+    _kinovra_dep cpp-httplib "$work" versions -DHTTPLIB_COMPILE=ON \
+        -DHTTPLIB_USE_OPENSSL_IF_AVAILABLE=OFF -DHTTPLIB_USE_ZLIB_IF_AVAILABLE=OFF \
+        -DHTTPLIB_USE_BROTLI_IF_AVAILABLE=OFF || return 1
 
     printf '%s\n' "${versions[@]}" "$recipe" >"$stamp"
 }
@@ -109,13 +114,11 @@ _kinovra_dep() {
             install -m 644 "$source/zlib.h" "$binary/zconf.h" "$prefix/include/"
         ;;
     cpp-httplib)
-        install -D -m 644 "$source/httplib.h" "$prefix/include/httplib.h" &&
+        _kinovra_install "$log" "$source" "$binary" "$@" &&
             _kinovra_httplib_pc "$version" >"$prefix/lib/pkgconfig/cpp-httplib.pc"
         ;;
     *)
-        _kinovra_configure "$log" "$source" "$binary" "$@" &&
-            _kinovra_quietly "$log" cmake --build "$binary" --parallel 2 &&
-            _kinovra_quietly "$log" cmake --install "$binary"
+        _kinovra_install "$log" "$source" "$binary" "$@"
         ;;
     esac || {
         echo "Windows libraries: building $name $version failed; its log is $log" >&2
@@ -125,6 +128,8 @@ _kinovra_dep() {
     echo "Windows libraries: $name $version built in $((SECONDS - started)) s"
 }
 
+# _kinovra_configure LOG SOURCE BINARY [CMAKE ARGS...]: configures a CMake project for Windows,
+# static, to be installed into the prefix.
 _kinovra_configure() {
     local log=$1 source=$2 binary=$3
     shift 3
@@ -134,16 +139,25 @@ _kinovra_configure() {
         -DCMAKE_PREFIX_PATH="$kinovra_windows_deps_prefix" -DBUILD_SHARED_LIBS=OFF "$@"
 }
 
-# The header is used as upstream ships it, header-only: its consumers link Winsock themselves.
+# _kinovra_install LOG SOURCE BINARY [CMAKE ARGS...]: configures, builds and installs it.
+_kinovra_install() {
+    _kinovra_configure "$@" &&
+        _kinovra_quietly "$1" cmake --build "$3" --parallel 2 &&
+        _kinovra_quietly "$1" cmake --install "$3"
+}
+
+# Upstream's CMake project installs a CMake package alone; the build finds the library through
+# pkg-config, as on Linux, under Debian's name.
 _kinovra_httplib_pc() {
     cat <<EOF
 prefix=$kinovra_windows_deps_prefix
+libdir=\${prefix}/lib
 includedir=\${prefix}/include
 
 Name: cpp-httplib
-Description: A C++ HTTP server and client library, header-only
+Description: A C++ HTTP server and client library
 Version: ${1%%+*}
-Libs: -lws2_32
+Libs: -L\${libdir} -lhttplib -lws2_32
 Cflags: -I\${includedir}
 EOF
 }
