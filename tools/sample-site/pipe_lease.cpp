@@ -93,12 +93,12 @@ struct Holding
             SleepEx(INFINITE, TRUE);
     }
 
+    // In the list before its read starts: nothing can throw between the two.
     void Hold(Handle pipe)
     {
-        auto lease = std::make_unique<HeldLease>();
-        lease->pipe = std::move(pipe);
-        lease->Read();
-        leases.push_back(std::move(lease));
+        HeldLease& lease = *leases.emplace_back(std::make_unique<HeldLease>());
+        lease.pipe = std::move(pipe);
+        lease.Read();
     }
 
     void DropReleased()
