@@ -296,8 +296,10 @@ DWORD RunKinovra(const std::wstring& program, Handle lease)
     start.flags = CREATE_SUSPENDED;
     const kinovra::sample_site::StartedProcess kinovra = kinovra::sample_site::StartProcess(start);
     if (!kinovra.process.Valid()) {
-        const std::wstring message = L"无法运行 " + program + L"：" + Describe(GetLastError());
-        Complain(message);
+        // From the Start menu the box is all the user sees.
+        const std::wstring error = Describe(GetLastError());
+        Complain(L"cannot run " + program + L": " + error);
+        const std::wstring message = L"无法运行 " + program + L"：\n" + error;
         MessageBoxW(nullptr, message.c_str(), L"Kinovra", MB_OK | MB_ICONERROR);
         return kCannotRun;
     }
@@ -305,6 +307,9 @@ DWORD RunKinovra(const std::wstring& program, Handle lease)
     lease.Reset();
     if (jobReady)
         AssignProcessToJobObject(job.Get(), kinovra.process.Get());
+    // Opened from the Start menu, the launcher may bring a window to the front, and has none:
+    // Kinovra's window opens in front, not behind the window that was.
+    AllowSetForegroundWindow(GetProcessId(kinovra.process.Get()));
     ResumeThread(kinovra.thread.Get());
     DWORD code = kCannotRun;
     if (WaitForSingleObject(kinovra.process.Get(), INFINITE) != WAIT_OBJECT_0
