@@ -7,7 +7,6 @@
 #include "bench/process_memory.h"
 #include "bench/site_process.h"
 #include "catalog/list_page.h"
-#include "net/http.h"
 #include "program/lifetime.h"
 #include "qt/main_window.h"
 #include "qt/qt_front_end.h"

@@ -1,6 +1,6 @@
 #include "catalog/site_request.h"
 
-#include "net/http.h"
+#include "net/http_request.h"
 #include "net/url_origin.h"
 
 namespace kinovra {

@@ -1,7 +1,5 @@
 #include "net/http_cancel.h"
 
-#include "net/http.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>

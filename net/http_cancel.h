@@ -2,11 +2,16 @@
 
 #include <cstdint>
 
+namespace kinovra {
+
+// Ends every request in flight at once as a failed one: each HttpRequest waiting for one returns
+// the empty text as soon as its worker has left libcurl, and a worker its caller gave up on ends
+// too. Requests started after the call are not affected. Safe from any thread.
+void CancelHttpRequests();
+
 // How CancelHttpRequests reaches the requests in flight. Requests are cancelled by generation:
 // each call takes the current one as it starts, and CancelHttpRequests moves on to the next, which
 // cancels every call of an earlier generation and none that starts later.
-namespace kinovra {
-
 using HttpGeneration = std::uint64_t;
 
 HttpGeneration CurrentHttpGeneration();

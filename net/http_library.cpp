@@ -1,9 +1,8 @@
 #include "net/http_library.h"
 
 #include "net/curl_allocation.h"
-#include "net/http.h"
+#include "net/http_cancel.h"
 #include "net/http_globals.h"
-#include "net/http_service.h"
 #include "text/allocation_failure.h"
 
 #include <curl/curl.h>
@@ -82,8 +81,7 @@ void EndHttpLibrary()
     }
     // With no worker left, nothing else holds or makes the request object; its handle has to go
     // while libcurl is still up.
-    std::shared_ptr<HttpService> service = std::move(g_http);
-    service.reset();
+    ReleaseRequestObject();
     if (started)
         curl_global_cleanup();
 }

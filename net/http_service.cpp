@@ -1,6 +1,8 @@
 #include "net/http_service.h"
 
+#include "net/connection_guard.h"
 #include "net/http_limits.h"
+#include "net/ip_address.h"
 #include "net/wire_url.h"
 #include "text/allocation_failure.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace kinovra {
 namespace {
@@ -42,6 +45,7 @@ struct HttpService::Client
     std::unique_ptr<CURL, EasyCleanup> easy;
     std::string body;
     std::size_t maxBody = kHttpMaxBodyBytes;
+    ConnectionGuard guard;
     bool post = false;
     // An option the request needs could not be set: Send fails without sending.
     bool broken = false;
@@ -89,6 +93,29 @@ struct HttpService::Client
             AllocationFailure(client.body.size() + bytes);
         }
         return bytes;
+    }
+
+    // Every new connection of a request, those of its redirects included, is judged before its
+    // socket exists: a refused one is never made, and the transfer fails as if it could not
+    // connect.
+    static curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address) noexcept
+    {
+        auto& client = *static_cast<Client*>(user);
+        const std::optional<IpAddress> ip = SocketIpAddress(&address->addr, address->addrlen);
+        if (!ip || !client.guard.MayOpen(*ip))
+            return CURL_SOCKET_BAD;
+        // curl.h brings the platform's socket declarations along with the types of this callback.
+        return socket(address->family, address->socktype, address->protocol);
+    }
+
+    // Called before each exchange of the request on the connection that will carry it, new or
+    // kept from an earlier request, which OpenSocket never sees: the first one tells where the
+    // site is, and a kept connection is held to the same rule as a new one.
+    static int BeforeExchange(void* user, char* primaryIp, char*, int, int) noexcept
+    {
+        auto& client = *static_cast<Client*>(user);
+        const std::optional<IpAddress> ip = ParseIpAddress(primaryIp);
+        return ip && client.guard.MayUse(*ip) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
     }
 
     CURLcode Outcome()
@@ -157,6 +184,10 @@ std::shared_ptr<HttpService> HttpService::Make()
     c.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     c.Set(CURLOPT_WRITEFUNCTION, &Client::Collect);
     c.Set(CURLOPT_WRITEDATA, static_cast<void*>(&c));
+    c.Set(CURLOPT_OPENSOCKETFUNCTION, &Client::OpenSocket);
+    c.Set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(&c));
+    c.Set(CURLOPT_PREREQFUNCTION, &Client::BeforeExchange);
+    c.Set(CURLOPT_PREREQDATA, static_cast<void*>(&c));
     if (c.broken)
         return {};
     return std::shared_ptr<HttpService>(new HttpService(std::move(client)));
@@ -178,6 +209,7 @@ void HttpService::Open(const Text& method, const Text& url)
     // A new string, not clear(): the last body's memory goes now, not at the next body.
     c.body = std::string();
     c.post = method.str() == "POST";
+    c.guard.Start();
 
     const detail::HttpLimits limits = detail::CurrentHttpLimits();
     c.maxBody = limits.maxBodyBytes;

@@ -10,8 +10,9 @@
 namespace kinovra {
 
 // The HTTP request service: one connection-keeping, cookie-keeping client that sends one request
-// at a time. A request is Open, any number of SetRequestHeader, Send, then TakeResponseBody. Hold
-// Lock() across the whole sequence; the object is shared by every worker.
+// at a time, following up to 5 redirects over http and https, each of its connections held to the
+// rule of connection_rule.h. A request is Open, any number of SetRequestHeader, Send, then
+// TakeResponseBody. Hold Lock() across the whole sequence; the object is shared by every worker.
 class HttpService
 {
 public:
@@ -25,7 +26,8 @@ public:
     [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
 
     // Starts a request: a POST when method is exactly "POST", else a GET. Drops the previous
-    // request's headers and body. The limits in force now apply to this request.
+    // request's headers and body. The limits, and the test seam of connection_guard.h, in force
+    // now apply to this request.
     void Open(const Text& method, const Text& url);
     void SetRequestHeader(const Text& name, const Text& value);
     // Performs the request, posting body when it was opened as a POST (a GET sends none). Returns

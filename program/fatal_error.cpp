@@ -1,6 +1,6 @@
 #include "program/fatal_error.h"
 
-#include "net/http.h"
+#include "net/http_library.h"
 #include "program/exit_routines.h"
 #include "program/front_end.h"
 #include "text/allocation_failure.h"
@@ -75,7 +75,8 @@ FrontEnd* g_front_end = nullptr;
 std::atomic<std::thread::id> g_ui_thread{};
 // Threads stopped for good where a fault found them; any of them may be inside libcurl.
 std::atomic<int> g_parked{ 0 };
-std::atomic<void*> g_reserve{ nullptr };
+std::atomic<void*> g_carry_on_reserve{ nullptr };
+std::atomic<void*> g_box_reserve{ nullptr };
 std::atomic<bool> g_exhausted_for_testing{ false };
 thread_local bool t_stopping = false;
 
@@ -84,9 +85,10 @@ bool OnUiThread()
     return g_box_possible.load() && std::this_thread::get_id() == g_ui_thread.load();
 }
 
-bool GiveReserveBack()
+// Frees the reserve held in slot; false when it was given back before.
+bool GiveBack(std::atomic<void*>& slot)
 {
-    void* reserve = g_reserve.exchange(nullptr);
+    void* reserve = slot.exchange(nullptr);
     g_exhausted_for_testing = false;
     if (!reserve)
         return false;
@@ -145,7 +147,8 @@ bool ClaimOutOfMemory(std::size_t bytes)
     int pending = kPending;
     if (!g_stop.compare_exchange_strong(pending, kStopping))
         FailWhileStopping();
-    GiveReserveBack();
+    GiveBack(g_carry_on_reserve);
+    GiveBack(g_box_reserve);
     g_front_end->ShowErrorBox(g_message.View());
     EndAfterFatalError();
 }
@@ -190,9 +193,9 @@ void AllocationFailed(std::size_t bytes, bool canRetry)
 {
     if (t_stopping)
         FailWhileStopping();
-    if (canRetry && !OnWorkerThread() && g_box_possible.load() && GiveReserveBack()) {
-        // With the reserve back the allocation can be made, and the thread carries on; the UI
-        // thread stops the program at its next safe point, which the wake brings soon.
+    if (canRetry && !OnWorkerThread() && g_box_possible.load() && GiveBack(g_carry_on_reserve)) {
+        // With the carry-on reserve back the allocation can be made, and the thread carries on;
+        // the UI thread stops the program at its next safe point, which the wake brings soon.
         if (ClaimOutOfMemory(bytes))
             WakeWaiter();
         return;
@@ -218,11 +221,12 @@ void SetFatalErrorFrontEnd(FrontEnd* frontEnd)
 
 bool SetMemoryReserveAside()
 {
-    if (g_reserve.load())
-        return true;
-    // Never touched, so it costs address space, not resident memory.
-    g_reserve = std::malloc(kMemoryReserveBytes);
-    return g_reserve.load() != nullptr;
+    // Never touched, so they cost address space, not resident memory.
+    if (!g_carry_on_reserve.load())
+        g_carry_on_reserve = std::malloc(kCarryOnReserveBytes);
+    if (!g_box_reserve.load())
+        g_box_reserve = std::malloc(kBoxReserveBytes);
+    return g_carry_on_reserve.load() && g_box_reserve.load();
 }
 
 void ExhaustMemoryForTesting()

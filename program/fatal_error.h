@@ -23,11 +23,12 @@ class FrontEnd;
 
 // The program's allocation failure handler (SetAllocationFailureHandler): a failed allocation
 // of bytes (0: not known) stops the program with the box "内存不足，无法分配 N 字节。"
-// ("内存不足。" without a size). Nothing on this path allocates until the reserve is given back.
-// When the allocation can be tried again and the reserve is still held, the reserve is given back
-// for it: the UI thread then carries on to the next point where the box can be shown safely, and a
-// thread of a library's own carries on while the UI thread stops the program. The program's own
-// workers (MarkWorkerThread) stop where they are.
+// ("内存不足。" without a size). Nothing on this path allocates until memory is given back. The
+// first failure that can be tried again, on the UI thread or a thread of a library's own, gets the
+// carry-on reserve back: the UI thread then carries on to the next point where the box can be shown
+// safely, a library's thread carries on while the UI thread stops the program. The program's own
+// workers (MarkWorkerThread) stop where they are. The box reserve is given back only as the box
+// is built, whatever the threads that carried on took meanwhile.
 void AllocationFailed(std::size_t bytes, bool canRetry = false);
 
 // Shows the box of a stop that is pending (handed over by another thread, or put off by the UI
@@ -36,20 +37,23 @@ void AllocationFailed(std::size_t bytes, bool canRetry = false);
 // ProcessPendingEvents, when woken, and the start-up and shutdown after the message loop.
 void StopIfFatalErrorPending();
 
-// Memory set aside at start-up and given back when memory runs out, so that the program can still
-// build its error box. Its size: enough for the box, small beside the 64 MiB a page may take.
-inline constexpr std::size_t kMemoryReserveBytes = std::size_t{ 32 } << 20;
+// Memory set aside at start-up and given back when memory runs out: the carry-on reserve lets the
+// thread whose allocation failed first reach a safe point, the box reserve lets the program build
+// its error box there. Each is enough for its work and small beside the 64 MiB a page may take.
+// Set aside, never touched, they cost address space, not resident memory.
+inline constexpr std::size_t kCarryOnReserveBytes = std::size_t{ 16 } << 20;
+inline constexpr std::size_t kBoxReserveBytes = std::size_t{ 16 } << 20;
 
 namespace detail {
 
 // The start-up and shutdown of the program: front end (nullptr once it has stopped) shows the
 // box, on the thread that calls this, which is the UI thread from now on.
 void SetFatalErrorFrontEnd(FrontEnd* frontEnd);
-// Sets the reserve aside, once; false when it cannot be had.
+// Sets both reserves aside, once; false when they cannot be had.
 bool SetMemoryReserveAside();
 
 // Test seam: every allocation through the program's allocation functions fails, as if memory
-// had run out, until the reserve is given back. Only where the program's allocation functions
+// had run out, until a reserve is given back. Only where the program's allocation functions
 // replace the standard ones (kAllocationFailuresAreFatal).
 void ExhaustMemoryForTesting();
 // Whether the seam above still makes allocations fail.

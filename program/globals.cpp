@@ -1,6 +1,6 @@
 #include "program/globals.h"
 
-#include "net/http.h"
+#include "net/http_globals.h"
 #include "regex/regex_matcher.h"
 
 #include <memory>

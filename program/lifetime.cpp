@@ -1,6 +1,7 @@
 #include "program/lifetime.h"
 
-#include "net/http.h"
+#include "net/http_cancel.h"
+#include "net/http_library.h"
 #include "program/exit_routines.h"
 #include "program/fatal_error.h"
 #include "program/front_end.h"
@@ -37,7 +38,7 @@ Lifetime::Lifetime(FrontEnd& frontEnd)
     SetAllocationFailureHandler(AllocationFailed);
     std::set_terminate(OnTerminate);
     if (!detail::SetMemoryReserveAside())
-        AllocationFailed(kMemoryReserveBytes);
+        AllocationFailed(kCarryOnReserveBytes + kBoxReserveBytes);
 
     frontEnd_.Start();
     detail::SetFatalErrorFrontEnd(&frontEnd_);

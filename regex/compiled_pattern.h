@@ -36,10 +36,12 @@ struct WorkBounds
 // A list block of real fields takes about 50 steps, so it is found by the first search; the first
 // limit is also what every other starting point is charged, so it stays small.
 inline constexpr std::uint32_t kFirstLimit = 64;
-// A valid list block takes one step per byte of its fields (per character on the UTF-16 engine)
-// and about 50 more: a block whose four fields hold up to 1,048,560 bytes between them is still
-// found. What searches to this limit cost in time is measured by regex_bench
-// (BM_NearLimitBlocksThenRows).
+// The most steps one starting point may take: 1,048,576. A valid list block takes one step per
+// byte of its four fields (per character on the UTF-16 engine) and about 50 more, so a block whose
+// fields hold up to 1,048,560 bytes between them (some 1 MiB) gives its row, on any page up to the
+// 64 MiB a download may hold. A block with more gives no row, and counts as a limit hit: the
+// third on a page ends the list there, without the rows after it. Nothing is reported. What
+// searches to this limit cost in time is measured by regex_bench (BM_NearLimitBlocksThenRows).
 inline constexpr std::uint32_t kMatchLimit = 1U << 20;
 // Two such starting points are skipped and the third ends the run: a page with more is not worth
 // what each costs.

@@ -85,8 +85,8 @@ void WriteToStandardError(const char* message, std::size_t length)
     // standard error handle, and the write does nothing.
 #ifdef _WIN32
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, static_cast<DWORD>(length), &written,
-        nullptr);
+    WriteFile(
+        GetStdHandle(STD_ERROR_HANDLE), message, static_cast<DWORD>(length), &written, nullptr);
 #else
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, length);
 #endif

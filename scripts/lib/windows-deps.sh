@@ -39,12 +39,13 @@ kinovra_windows_deps() {
     }
 
     local versions=()
+    # PCRE2_STATIC_CFLAG makes the .pc files say -DPCRE2_STATIC, which the static library's users
+    # need, as those of an autotools build do; its CMake project leaves the flag empty.
     _kinovra_dep pcre2 "$work" versions -DBUILD_STATIC_LIBS=ON \
         -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=ON -DPCRE2_BUILD_PCRE2_32=OFF \
         -DPCRE2_SUPPORT_JIT=ON -DPCRE2_SUPPORT_UNICODE=ON \
         -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
         -DPCRE2_STATIC_CFLAG=-DPCRE2_STATIC || return 1
-    # The static .pc files say -DPCRE2_STATIC (above) as autotools' would; CMake leaves it out.
     _kinovra_dep zlib "$work" versions || return 1
     # curl's exported CMake package, which find_package(CURL) prefers, carries CURL_STATICLIB and
     # the Windows libraries it needs. Debian's last two patches rename the library for its GnuTLS

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/http.h"
+#include "net/http_globals.h"
 #include "regex/regex_matcher.h"
 #include "tests/catalog/fake_window.h"
 #include "tests/support/loopback_server.h"

@@ -1,5 +1,7 @@
 #include "catalog/list_page.h"
+#include "net/http_limits.h"
 #include "tests/catalog/catalog_site.h"
+#include "tests/support/environment.h"
 #include "tests/support/sample_pages.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@ namespace kinovra {
 namespace {
 
 using sample_site::kListPageCount;
+using sample_site::kTitleCount;
 using sample_site::kTitlesPerPage;
 using sample_site::ListPageHtml;
 using sample_site::ListPageTarget;
@@ -84,6 +87,37 @@ TEST_F(LoadListPageTest, FillsOneRowPerBlockInPageOrder)
     };
     EXPECT_EQ(ui_.rows, expected);
     EXPECT_EQ(ui_.SelectorItems(), PageNumbers(1, 9));
+}
+
+// A download may be as large as the cap, and a page of real rows that large lists every one of
+// them: neither the conversion nor the match run's bounds leave any out.
+TEST_F(LoadListPageTest, ListsEveryRowOfAPageJustUnderTheDownloadCap)
+{
+    // The catalogue's titles over and over, in whole runs of all of them, as many as fit.
+    const std::size_t frame = sample_site::ListPageHtmlOfRows(0).size();
+    const std::size_t perRun = sample_site::ListPageHtmlOfRows(kTitleCount).size() - frame;
+    const int rows = static_cast<int>((kHttpMaxBodyBytes - frame) / perRun) * kTitleCount;
+    const std::string page = sample_site::ListPageHtmlOfRows(rows);
+    ASSERT_LE(page.size(), kHttpMaxBodyBytes);
+    ASSERT_GT(page.size(), kHttpMaxBodyBytes - perRun);
+    // Sent as it is: the server would spend seconds compressing a text page this large.
+    site_.Get("/", [&page](const httplib::Request&, httplib::Response& response) {
+        response.set_content(page, "application/octet-stream");
+    });
+
+    LoadListPage(ui_, cipher_);
+    ASSERT_EQ(ui_.rows.size(), static_cast<std::size_t>(rows));
+    std::vector<FakeWindow::Row> titles;
+    titles.reserve(kTitleCount);
+    for (int place = 0; place < kTitleCount; ++place)
+        titles.push_back(RowOf(TitleAt(place)));
+    for (std::size_t row = 0; row < ui_.rows.size(); ++row) {
+        if (ui_.rows[row] != titles[row % titles.size()]) {
+            ADD_FAILURE() << "row " << row << " is not the title it should be";
+            break;
+        }
+    }
+    EXPECT_EQ(ui_.SelectorItems(), PageNumbers(1, kListPageCount));
 }
 
 TEST_F(LoadListPageTest, RequestsThePageTheSelectorNames)
@@ -207,6 +241,22 @@ TEST_F(LoadListPageTest, IgnoresAPageButtonClickWhileItLoads)
     ui_.whileProcessing = nullptr;
     LoadListPage(ui_, cipher_);
     EXPECT_EQ(ui_.rows, RowsOfPage(2));
+}
+
+// The program reads no environment: a proxy that the user's environment names is not used, and the
+// page comes straight from the site.
+TEST_F(LoadListPageTest, TakesNoProxyFromTheEnvironment)
+{
+    LoopbackServer proxy;
+    {
+        ScopedEnvironment environment;
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy" })
+            environment.Set(name, proxy.BaseAddress());
+        LoadListPage(ui_, cipher_);
+    }
+    EXPECT_EQ(site_.Requests(), std::vector<std::string>{ ListPageTarget(1) });
+    EXPECT_EQ(proxy.Requests(), std::vector<std::string>{});
+    EXPECT_EQ(ui_.rows.size(), std::size_t{ kTitlesPerPage });
 }
 
 TEST_F(LoadListPageTest, EndsQuietlyWhenTheWindowClosesWhileRowsAreAdded)

@@ -1,6 +1,6 @@
 #include "catalog/list_page.h"
 #include "catalog/title_details.h"
-#include "net/http.h"
+#include "net/http_cancel.h"
 #include "qt/main_window.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/program_run.h"

@@ -1,6 +1,6 @@
-#include "net/http.h"
 #include "net/http_globals.h"
 #include "net/http_limits.h"
+#include "net/http_request.h"
 #include "tests/net/gzip.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_servers.h"

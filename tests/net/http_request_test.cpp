@@ -1,5 +1,5 @@
-#include "net/http.h"
 #include "net/http_globals.h"
+#include "net/http_request.h"
 #include "tests/net/gzip.h"
 #include "tests/support/loopback_server.h"
 #include "text/codepage.h"
@@ -112,7 +112,8 @@ TEST_F(HttpRequestTest, ReturnsTheBodyWhateverTheStatusUpToItsFirstZeroByte)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(HttpRequest(Url(c.path)).str(), c.body);
-        EXPECT_EQ(g_http_result.str(), c.body);
+        // The body was moved out to the caller, not copied: the slot keeps no second page.
+        EXPECT_EQ(g_http_result, Text());
         EXPECT_EQ(g_http_url, Url(c.path));
     }
 }

@@ -1,5 +1,5 @@
-#include "net/http.h"
 #include "net/http_globals.h"
+#include "net/http_request.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_waiter.h"
 
@@ -82,7 +82,6 @@ TEST_F(HttpWaitTest, AWaitThatRunsOutGivesTheEmptyTextAndTheLateWorkerTouchesNoL
     server_.Release();
     // The late worker still holds the request object; this call waits for it, then has its own.
     EXPECT_EQ(HttpRequest(Url("/echo")), Text("echo"));
-    EXPECT_EQ(g_http_result, Text("echo"));
     EXPECT_EQ(g_http_url, Url("/echo"));
 }
 

@@ -198,6 +198,10 @@ TEST(MainWindowOperations, EditTextGivesBackCrLfLines)
     EXPECT_EQ(window.EditText(), content);
     EXPECT_EQ(Control<QPlainTextEdit>(window, "编辑框2")->blockCount(), 4);
 
+    // A lone CR or LF is a line break too, as the native box shows it, and reads back as CR LF.
+    window.SetEditText(Text("a\rb\nc\n\rd"));
+    EXPECT_EQ(window.EditText(), Text("a\r\nb\r\nc\r\n\r\nd"));
+
     window.SetEditText(Text());
     EXPECT_EQ(window.EditText(), Text());
 }

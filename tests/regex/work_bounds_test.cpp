@@ -1,10 +1,12 @@
 #include "catalog/list_page.h"
+#include "net/http_limits.h"
 #include "regex/compiled_pattern.h"
 #include "tests/regex/list_blocks.h"
 #include "text/codepage.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -192,6 +194,63 @@ TEST(WorkBounds, APageOfNothingButCostlyBlocksEndsByItsBudget)
     // The rows between the costly blocks are found until the budget runs out.
     EXPECT_GE(outcome.links.size(), 30U);
     EXPECT_LT(outcome.links.size(), page.size() / costly.size());
+}
+
+// What the bounds promise: a page of valid list blocks as large as a download may be gives every
+// row, however long the blocks' fields are, as long as each block's four fields stay within the
+// match limit's 1 MiB or so. The costliest valid block needs just more than a search below the
+// match limit may take, so it is searched at every limit up to it: charged nearly 4 steps per
+// byte, which the budget has room for. Each page is as many of its blocks as fit in the cap (a
+// download's bytes; the fields are ASCII, so the page the engine reads is as long).
+TEST(WorkBounds, EveryValidBlockOfAPageJustUnderTheDownloadCapGivesItsRow)
+{
+    // The list pattern runs on the page's bytes.
+    const Engine& engine = *Engines().front();
+    const auto withName = [](std::size_t nameBytes) {
+        return [nameBytes](int row) -> sample_site::ListRow {
+            return { "/" + std::to_string(row), std::string(nameBytes, 'n'), "c", "t" };
+        };
+    };
+    const std::size_t costliest =
+        1 + static_cast<std::size_t>(MostRepeatsThatFit([&](int nameBytes) {
+            const WorkBounds halfTheLimit{ kFirstLimit, kMatchLimit / 2, 1, UINT64_MAX, 0 };
+            const std::string block =
+                ListBlockHtml(withName(static_cast<std::size_t>(nameBytes))(0));
+            return engine.Run(block, halfTheLimit).end == RunEnd::kComplete;
+        }));
+    struct Case
+    {
+        const char* what;
+        std::function<sample_site::ListRow(int)> row;
+        // The least work per byte of the page that the run must spend: the page is as costly
+        // as it is meant to be.
+        double leastWorkPerByte;
+    };
+    const Case cases[] = {
+        { "the catalogue's own short fields", NumberedRow, 0 },
+        { "fields of 16 KiB", withName(16 * 1024), 1 },
+        { "fields that need the match limit", withName(costliest), 3.9 },
+        { "fields of nearly 1 MiB", withName(1'000'000), 1.9 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string page;
+        std::vector<std::string> links;
+        for (int row = 1;; ++row) {
+            const sample_site::ListRow fields = c.row(row);
+            const std::string block = ListBlockHtml(fields);
+            if (page.size() + block.size() > kHttpMaxBodyBytes)
+                break;
+            page += block;
+            links.push_back(fields.link);
+        }
+        ASSERT_GT(page.size(), kHttpMaxBodyBytes - (std::size_t{ 1 } << 20));
+        const Outcome outcome = engine.Run(page, kWorkBounds);
+        EXPECT_EQ(outcome.end, RunEnd::kComplete);
+        EXPECT_EQ(outcome.links.size(), links.size());
+        EXPECT_TRUE(outcome.links == links) << "a row is missing or out of place";
+        EXPECT_GE(static_cast<double>(outcome.work), c.leastWorkPerByte * page.size());
+    }
 }
 
 TEST(WorkBounds, TheSameSubjectGivesTheSameMatchesEveryTimeAndOnEveryThread)

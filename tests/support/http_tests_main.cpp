@@ -1,7 +1,7 @@
 // The main of the test executables whose tests make HTTP requests: the HTTP library is started
 // before the first test and ended after the last, as the program starts and ends it around its
 // window.
-#include "net/http.h"
+#include "net/http_library.h"
 #include "tests/support/test_main.h"
 
 #include <gtest/gtest.h>

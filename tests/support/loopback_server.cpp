@@ -69,6 +69,7 @@ struct LoopbackServer::State
 {
     httplib::Server http;
     std::thread thread;
+    std::string host;
     int port = 0;
     Gate release;
 
@@ -87,7 +88,8 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
     std::optional<Route> route;
     {
         std::lock_guard lock(mutex);
-        seen.push_back({ request.method, request.target, request.headers, request.body });
+        seen.push_back(
+            { request.method, request.target, request.headers, request.body, request.remote_port });
         if (const auto found = pages.find(request.target); found != pages.end())
             page = found->second;
         const auto matches = [&request](const Route& candidate) {
@@ -147,20 +149,26 @@ bool LoopbackServer::State::AnswerBuiltIn(const std::string& path, httplib::Resp
     return true;
 }
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(LoopbackOptions options)
     : state_(std::make_unique<State>())
 {
     State& state = *state_;
+    state.host = std::move(options.host);
     const auto answer = [&state](const httplib::Request& request, httplib::Response& response) {
         state.Answer(request, response);
     };
     state.http.Get(".*", answer);
     state.http.Post(".*", answer);
-    // One request per connection, so that stopping never waits for an idle client to go away;
-    // otherwise each small answer waits on the client's delayed acknowledgement (~40 ms).
-    state.http.set_keep_alive_max_count(1);
+    if (options.keepConnections) {
+        state.http.set_keep_alive_max_count(1000);
+        state.http.set_keep_alive_timeout(120);
+    } else {
+        // One request per connection, so that stopping never waits for an idle client to go away.
+        state.http.set_keep_alive_max_count(1);
+    }
+    // Otherwise each small answer waits on the client's delayed acknowledgement (~40 ms).
     state.http.set_tcp_nodelay(true);
-    state.port = std::max(state.http.bind_to_any_port("127.0.0.1"), 0);
+    state.port = std::max(state.http.bind_to_any_port(state.host), 0);
     // Once bound, the socket listens: connections wait in its backlog until the loop runs.
     if (Bound())
         state.thread = std::thread([&state] { state.http.listen_after_bind(); });
@@ -183,7 +191,7 @@ int LoopbackServer::Port() const
 
 std::string LoopbackServer::BaseAddress() const
 {
-    return "http://127.0.0.1:" + std::to_string(state_->port);
+    return "http://" + state_->host + ":" + std::to_string(state_->port);
 }
 
 std::string LoopbackServer::Url(const std::string& target) const

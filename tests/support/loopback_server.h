@@ -16,14 +16,28 @@ struct SeenRequest
     std::string target; // as sent, before any decoding
     httplib::Headers headers;
     std::string body;
+    // The client's end of the connection that carried the request: one port for every request of
+    // a kept connection.
+    int clientPort = 0;
 
     // The header's value; "(absent)" when the request did not send it.
     std::string Header(const std::string& name) const;
 };
 
-// An HTTP server on 127.0.0.1 at an ephemeral port, answering from threads of its own from its
-// construction until Stop or its destruction. It records every request before it answers it, and
-// answers with the first of these that fits:
+// Where a LoopbackServer listens, and how it treats its connections.
+struct LoopbackOptions
+{
+    // A loopback address: any of 127.0.0.0/8 serves.
+    std::string host = "127.0.0.1";
+    // false: one request per connection. true: a connection serves every request the client sends
+    // on it until the client closes it (2 minutes at most), so that a test can see a connection
+    // kept; Stop then waits for the client to close its connections, so release the client first.
+    bool keepConnections = false;
+};
+
+// An HTTP server on a loopback address at an ephemeral port, answering from threads of its own
+// from its construction until Stop or its destruction. It records every request before it answers
+// it, and answers with the first of these that fits:
 //   1. the page set with SetPage for exactly the request's target, whatever the method;
 //   2. a route added with Get or Post whose pattern matches the whole path (the request's
 //      matches hold the groups);
@@ -40,7 +54,7 @@ public:
     static constexpr std::size_t kStallBytes = 100;
     static constexpr std::size_t kDripBytes = 600;
 
-    LoopbackServer();
+    explicit LoopbackServer(LoopbackOptions options = {});
     ~LoopbackServer();
 
     LoopbackServer(const LoopbackServer&) = delete;
@@ -49,7 +63,7 @@ public:
     // False when no port could be bound; nothing is served then.
     bool Bound() const;
     int Port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://<host>:<port>"
     std::string BaseAddress() const;
     // The base address followed by target ("/echo", "/?m=...").
     std::string Url(const std::string& target) const;

@@ -11,6 +11,21 @@ std::string LoopbackUrl(int port, const std::string& target)
     return "http://127.0.0.1:" + std::to_string(port) + target;
 }
 
+// Reads from connection until a request head has arrived, or the client has closed its end;
+// true when the head arrived.
+bool ReadRequestHead(SocketHandle connection)
+{
+    std::string head;
+    char buffer[1024];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        const long received = Receive(connection, buffer, sizeof buffer);
+        if (received <= 0)
+            return false;
+        head.append(buffer, static_cast<std::size_t>(received));
+    }
+    return true;
+}
+
 } // namespace
 
 int RefusingPort()
@@ -50,16 +65,51 @@ void OneReplyServer::Serve()
     const SocketHandle connection = Accept(listener_);
     if (connection == kNoSocket)
         return;
-    std::string head;
-    char buffer[1024];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        const long received = Receive(connection, buffer, sizeof buffer);
-        if (received <= 0)
-            break;
-        head.append(buffer, static_cast<std::size_t>(received));
-    }
+    ReadRequestHead(connection);
     Send(connection, reply_);
     CloseSocket(connection);
+}
+
+CountingServer::CountingServer()
+{
+    listener_ = BoundLoopbackSocket(port_, 8);
+    if (listener_ != kNoSocket)
+        thread_ = std::thread([this] { Serve(); });
+}
+
+CountingServer::~CountingServer()
+{
+    if (thread_.joinable()) {
+        stopping_ = true;
+        // The connection ends the server's wait for the next one, after which it sees that it is
+        // stopping.
+        CloseSocket(ConnectToLoopback(port_));
+        thread_.join();
+    }
+    CloseSocket(listener_);
+}
+
+std::string CountingServer::Url(const std::string& target) const
+{
+    return LoopbackUrl(port_, target);
+}
+
+void CountingServer::Serve()
+{
+    for (int taken = 1;; ++taken) {
+        const SocketHandle connection = Accept(listener_);
+        if (connection == kNoSocket || stopping_) {
+            CloseSocket(connection);
+            return;
+        }
+        if (ReadRequestHead(connection)) {
+            const std::string body = std::to_string(taken);
+            Send(connection,
+                "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size())
+                    + "\r\nConnection: close\r\n\r\n" + body);
+        }
+        CloseSocket(connection);
+    }
 }
 
 SilentServer::SilentServer(std::function<void()> onRequest)

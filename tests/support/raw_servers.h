@@ -39,6 +39,33 @@ private:
     std::thread thread_;
 };
 
+// Takes connections one at a time, in the order they were made, and answers the request on each
+// with the number of connections it has taken so far, that one included, then closes it: a client
+// that reads "1" from its own request knows that nothing connected before it. A connection that
+// sends no request is counted, and closed once its client closes it.
+class CountingServer
+{
+public:
+    CountingServer();
+    ~CountingServer();
+
+    CountingServer(const CountingServer&) = delete;
+    CountingServer& operator=(const CountingServer&) = delete;
+
+    bool Listening() const { return thread_.joinable(); }
+    int Port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by target.
+    std::string Url(const std::string& target) const;
+
+private:
+    void Serve();
+
+    SocketHandle listener_ = kNoSocket;
+    int port_ = 0;
+    std::atomic<bool> stopping_{ false };
+    std::thread thread_;
+};
+
 // Accepts every connection and reads what arrives on it, but never answers: a request to it lasts
 // until the client gives up. It counts the request heads it has read and the connections the
 // client has closed; the rest close when it is destroyed.

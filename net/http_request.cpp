@@ -1,4 +1,4 @@
-#include "net/http.h"
+#include "net/http_request.h"
 
 #include "net/http_cancel.h"
 #include "net/http_globals.h"
@@ -11,7 +11,6 @@
 #include "wait/work_done.h"
 
 #include <chrono>
-#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -19,19 +18,7 @@
 
 namespace kinovra {
 
-Text g_http_url;
-Text g_http_method;
-Text g_http_body;
-std::uint32_t g_http_wait = 0;
-std::thread::id g_http_thread;
-Text g_http_result;
-std::shared_ptr<HttpService> g_http;
-
 namespace {
-
-// A worker that outlives a finite wait may still be making g_http while a newer one looks at it,
-// or while the shutdown releases it.
-std::mutex g_http_mutex;
 
 // One call's own copy of its request and its result, shared by the caller and the worker, so a
 // worker that outlives its caller's wait never touches a newer call.
@@ -48,14 +35,6 @@ struct HttpCall
     // Written by the worker before it sets done; read by the caller once it is set.
     Text result;
 };
-
-std::shared_ptr<HttpService> RequestService()
-{
-    std::lock_guard lock(g_http_mutex);
-    if (!g_http)
-        g_http = HttpService::Make();
-    return g_http;
-}
 
 // The body as a text without copying it, except when it is cut short by a zero byte: then the
 // short text is copied out, so that g_http_result does not keep the whole buffer alive.
@@ -74,7 +53,7 @@ Text BodyText(std::string bytes)
 // any chance of calling into libcurl, by the time this returns.
 Text Fetch(const HttpCall& call)
 {
-    const std::shared_ptr<HttpService> service = RequestService();
+    const std::shared_ptr<HttpService> service = RequestObject();
     if (!service)
         return {};
     const auto lock = service->Lock();
@@ -161,23 +140,8 @@ Text HttpRequest(const Text& url, const Text& method, const Text& body, int time
     std::thread worker = StartWorker(call);
     g_http_thread = worker.get_id();
     g_http_result = worker.joinable() ? AwaitResult(worker, *call) : Text();
-    return g_http_result;
-}
-
-void ReleaseHttpGlobals()
-{
-    g_http_url = Text();
-    g_http_method = Text();
-    g_http_body = Text();
-    g_http_result = Text();
-    // Released outside the lock: a late worker that wants the lock is not held up by libcurl's
-    // clean-up, and a failure inside that clean-up cannot find the lock taken.
-    std::shared_ptr<HttpService> service;
-    {
-        std::lock_guard lock(g_http_mutex);
-        service = std::move(g_http);
-    }
-    service.reset();
+    // Moved out, not copied: a page of many megabytes stays in one buffer, the caller's.
+    return std::exchange(g_http_result, Text());
 }
 
 } // namespace kinovra
