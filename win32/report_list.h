@@ -2,6 +2,7 @@
 
 #include "program/window_definition.h"
 #include "text/text.h"
+#include "win32/handles.h"
 #include "win32/report_rows.h"
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <windows.h>
 
 namespace kinovra {
 
