@@ -91,26 +91,17 @@ ReportModel::ReportModel(std::span<const ReportColumn> columnList, QObject* pare
     : QAbstractTableModel(parent)
     , columns_(columnList.begin(), columnList.end())
 {
-    Q_ASSERT(columns_.size() <= kMaxColumns);
+    Q_ASSERT(columns_.size() <= ReportRows::kColumns);
 }
 
 int ReportModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : rows_.Count();
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
-}
-
-std::string_view ReportModel::CellBytes(int row, int column) const
-{
-    const Row& cells = rows_[static_cast<std::size_t>(row)];
-    std::size_t begin = 0;
-    for (int c = 0; c < column; ++c)
-        begin += cells.lengths[c];
-    return { cells.texts.get() + begin, cells.lengths[column] };
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const
@@ -119,7 +110,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return ShownText(CellBytes(index.row(), index.column()));
+        return ShownText(rows_.Cell(index.row(), index.column()));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             columns_[static_cast<std::size_t>(index.column())].alignment | Qt::AlignVCenter);
@@ -150,49 +141,29 @@ Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const
 
 int ReportModel::AppendRow()
 {
-    const int row = static_cast<int>(rows_.size());
+    const int row = rows_.Count();
     beginInsertRows({}, row, row);
-    rows_.emplace_back();
+    rows_.Append();
     endInsertRows();
     return row;
 }
 
 void ReportModel::SetCell(int row, int column, const Text& text)
 {
-    Row& cells = rows_[static_cast<std::size_t>(row)];
-    std::size_t before = 0;
-    std::size_t after = 0;
-    for (int c = 0; c < kMaxColumns; ++c) {
-        if (c < column)
-            before += cells.lengths[c];
-        else if (c > column)
-            after += cells.lengths[c];
-    }
-    const std::string_view bytes = text.bytes();
-    const std::size_t total = before + bytes.size() + after;
-    std::unique_ptr<char[]> texts;
-    if (total > 0) {
-        texts = std::make_unique_for_overwrite<char[]>(total);
-        const std::string_view old(cells.texts.get(), total - bytes.size() + cells.lengths[column]);
-        old.copy(texts.get(), before);
-        bytes.copy(texts.get() + before, bytes.size());
-        old.copy(texts.get() + before + bytes.size(), after, before + cells.lengths[column]);
-    }
-    cells.texts = std::move(texts);
-    cells.lengths[column] = static_cast<std::uint32_t>(bytes.size());
+    rows_.Set(row, column, text);
     const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell, { Qt::DisplayRole });
 }
 
 Text ReportModel::Cell(int row, int column) const
 {
-    return Text(CellBytes(row, column));
+    return Text(rows_.Cell(row, column));
 }
 
 void ReportModel::Clear()
 {
     beginResetModel();
-    std::deque<Row>().swap(rows_);
+    rows_.Clear();
     endResetModel();
 }
 

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "catalog/window_controls.h"
+#include "program/report_rows.h"
 #include "text/text.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
 
-#include <cstdint>
-#include <deque>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,8 +22,7 @@ struct ReportColumn
     Qt::Alignment alignment;
 };
 
-// The rows of the report list. Each row keeps its cells' texts as the code page 936 bytes they
-// were given, in one allocation; nothing is made per cell.
+// The rows of the report list, as a table model over ReportRows.
 class ReportModel : public QAbstractTableModel
 {
 public:
@@ -48,22 +45,8 @@ public:
     void Clear();
 
 private:
-    // As many as the program's one report list has.
-    static constexpr int kMaxColumns = kListColumnCount;
-
-    // The cells' texts one after another in a block of exactly their size. A text is shorter
-    // than 2^31 bytes, so each length fits.
-    struct Row
-    {
-        std::unique_ptr<char[]> texts;
-        std::uint32_t lengths[kMaxColumns] = {};
-    };
-
-    std::string_view CellBytes(int row, int column) const;
-
     std::vector<ReportColumn> columns_;
-    // A deque grows without moving its rows or holding spare room for as many again.
-    std::deque<Row> rows_;
+    ReportRows rows_;
 };
 
 // The report list 超级列表框1: a table view over a ReportModel of its own. onLeftClick runs after

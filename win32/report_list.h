@@ -1,9 +1,9 @@
 #pragma once
 
+#include "program/report_rows.h"
 #include "program/window_definition.h"
 #include "text/text.h"
 #include "win32/handles.h"
-#include "win32/report_rows.h"
 
 #include <array>
 #include <commctrl.h>

@@ -1,4 +1,4 @@
-#include "win32/report_rows.h"
+#include "program/report_rows.h"
 
 #include <utility>
 

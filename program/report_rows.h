@@ -10,7 +10,8 @@
 
 namespace kinovra {
 
-// The rows of the report list, kept apart from the list view, which asks for the cells it draws.
+// The rows of the report list, kept apart from the toolkit's list, which asks for the cells it
+// draws.
 // Each row keeps its cells' texts as the code page 936 bytes they were given, in one allocation
 // of exactly their size; nothing is made per cell.
 class ReportRows
