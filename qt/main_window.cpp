@@ -313,7 +313,7 @@ int MainWindow::AddComboItem(ComboBoxId combo, const Text& text)
     const int index = box->count();
     // An item shows a bounded prefix of its text; one too long for it keeps the whole aside.
     // A character is at least one byte, so a text of no more bytes than that is shown whole.
-    if (text.length() <= kShownUnits) {
+    if (static_cast<std::size_t>(text.length()) <= kShownUnits) {
         box->addItem(ToQString(text));
     } else {
         box->addItem(ShownText(text.bytes()));

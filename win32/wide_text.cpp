@@ -22,12 +22,8 @@ Text NarrowText(std::wstring_view units)
 
 std::wstring ShownText(std::string_view gbk)
 {
-    // A code page 936 character is one or two bytes, so twice as many bytes as units hold at
-    // least kShownUnits whole characters; one cut in two reads as U+FFFD past them.
-    std::wstring units = WideText(Text(gbk.substr(0, 2 * kShownUnits)));
-    if (units.size() > kShownUnits)
-        units.resize(kShownUnits);
-    return units;
+    const std::u16string units = ShownUnits(gbk);
+    return { units.begin(), units.end() };
 }
 
 } // namespace kinovra
