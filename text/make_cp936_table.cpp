@@ -3,50 +3,19 @@
 // compiles the same table, so the conversions are the same everywhere and no process builds a
 // table at run time.
 #include "text/cp936_table.h"
-
-#include <iconv.h>
+#include "text/iconv_character.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
 namespace {
 
 using namespace kinovra::detail::cp936;
-
-struct IconvCloser
-{
-    void operator()(iconv_t descriptor) const { iconv_close(descriptor); }
-};
-using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
-
-IconvHandle OpenIconv(const char* target, const char* source)
-{
-    iconv_t descriptor = iconv_open(target, source);
-    // iconv_open's failure value is the descriptor (iconv_t) -1.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    if (descriptor == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
-        return nullptr;
-    return IconvHandle{ descriptor };
-}
-
-// The whole input converted as one character, or the empty view when iconv cannot.
-std::string_view ConvertWhole(iconv_t descriptor, std::string_view input, char (&out)[8])
-{
-    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-    // iconv's interface takes char** but never writes through the input.
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* outAt = out;
-    std::size_t outLeft = sizeof out;
-    if (iconv(descriptor, &in, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)
-        || inLeft != 0)
-        return {};
-    return { out, sizeof out - outLeft };
-}
 
 char16_t SingleUnit(std::string_view utf16)
 {
@@ -80,17 +49,16 @@ std::unique_ptr<Table> AskIconv()
         table->singleBytes[byte] = static_cast<char16_t>(byte);
         table->encoded[byte] = static_cast<std::uint16_t>(byte);
     }
-    char out[8];
 
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
         const char bytes[] = { static_cast<char>(byte) };
-        table->singleBytes[byte] = SingleUnit(ConvertWhole(decoder.get(), { bytes, 1 }, out));
+        table->singleBytes[byte] = SingleUnit(ConvertWhole(decoder.get(), { bytes, 1 }));
     }
     for (unsigned lead = kFirstLead; lead < 0xFF; ++lead) {
         for (unsigned trail = kFirstTrail; trail < 0xFF; ++trail) {
             const char bytes[] = { static_cast<char>(lead), static_cast<char>(trail) };
             table->pairs[(lead - kFirstLead) * kTrails + trail - kFirstTrail] =
-                SingleUnit(ConvertWhole(decoder.get(), { bytes, 2 }, out));
+                SingleUnit(ConvertWhole(decoder.get(), { bytes, 2 }));
         }
     }
 
@@ -98,8 +66,8 @@ std::unique_ptr<Table> AskIconv()
         if (unit >= 0xD800 && unit <= 0xDFFF)
             continue;
         const char bytes[] = { static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8) };
-        const std::string_view written = ConvertWhole(encoder.get(), { bytes, 2 }, out);
-        const auto byte = [written](
+        const std::string written = ConvertWhole(encoder.get(), { bytes, 2 });
+        const auto byte = [&written](
                               std::size_t i) { return static_cast<unsigned char>(written[i]); };
         if (written.size() == 1)
             table->encoded[unit] = byte(0);

@@ -1,9 +1,9 @@
 // The compiled-in code page 936 table against glibc's iconv on this machine, asked the same
 // questions as the table's generator asks, one call per character, and read by the same rules.
 #include "text/cp936_table.h"
+#include "text/iconv_character.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <array>
 #include <cstddef>
@@ -18,38 +18,6 @@
 
 namespace kinovra::detail::cp936 {
 namespace {
-
-struct IconvCloser
-{
-    void operator()(iconv_t descriptor) const { iconv_close(descriptor); }
-};
-using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
-
-IconvHandle OpenIconv(const char* target, const char* source)
-{
-    iconv_t descriptor = iconv_open(target, source);
-    // iconv_open's failure value is the descriptor (iconv_t) -1.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    if (descriptor == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
-        return nullptr;
-    return IconvHandle{ descriptor };
-}
-
-// The whole input converted, or nothing when iconv stops anywhere in it.
-std::string Convert(iconv_t descriptor, std::string_view input)
-{
-    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-    char out[8];
-    // iconv's interface takes char** but never writes through the input.
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char* at = out;
-    std::size_t outLeft = sizeof out;
-    if (iconv(descriptor, &in, &inLeft, &at, &outLeft) == static_cast<std::size_t>(-1)
-        || inLeft != 0)
-        return {};
-    return { out, sizeof out - outLeft };
-}
 
 bool IsTrail(unsigned byte)
 {
@@ -72,9 +40,9 @@ Decoded Expected(iconv_t decoder, std::string_view two, bool last)
     if (lead < 0x80)
         return { lead, 1 };
     if (lead < kFirstLead || lead == 0xFF || last)
-        return { unit(Convert(decoder, two.substr(0, 1))), 1 };
+        return { unit(ConvertWhole(decoder, two.substr(0, 1))), 1 };
     const auto trail = static_cast<unsigned char>(two[1]);
-    const char16_t pair = IsTrail(trail) ? unit(Convert(decoder, two)) : kReplacement;
+    const char16_t pair = IsTrail(trail) ? unit(ConvertWhole(decoder, two)) : kReplacement;
     if (pair != kReplacement)
         return { pair, 2 };
     return { kReplacement, trail >= 0x80 ? std::size_t{ 2 } : std::size_t{ 1 } };
@@ -134,7 +102,8 @@ TEST(Cp936TableTest, EncodesEveryUtf16UnitAsIconvDoes)
         const char utf16[] = { static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8) };
         const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
         // iconv writes U+0000 as a zero byte; code page 936 has no surrogate.
-        std::string expected = surrogate ? std::string() : Convert(encoder.get(), { utf16, 2 });
+        std::string expected =
+            surrogate ? std::string() : ConvertWhole(encoder.get(), { utf16, 2 });
         if (expected.empty() || expected.size() > 2)
             expected = "?";
         char out[2];
