@@ -11,6 +11,7 @@
 #include "catalog/list_page.h"
 #include "program/lifetime.h"
 #include "program/window_definition.h"
+#include "tests/support/forwarding_controls.h"
 #include "text/codepage.h"
 #include "text/decipher.h"
 #include "text/primitives.h"
@@ -60,42 +61,24 @@ struct Load
 };
 
 // The window's controls as LoadListPage uses them, with the first row's insertion noted.
-class TimedControls final : public WindowControls
+class TimedControls final : public ForwardingControls
 {
 public:
     TimedControls(WindowControls& controls, Load& load)
-        : controls_(controls)
+        : ForwardingControls(controls)
         , load_(load)
     { }
 
-    Text ComboText(ComboBoxId combo) override { return controls_.ComboText(combo); }
-    int AddComboItem(ComboBoxId combo, const Text& text) override
-    {
-        return controls_.AddComboItem(combo, text);
-    }
-    int ComboItemCount(ComboBoxId combo) override { return controls_.ComboItemCount(combo); }
-    Text EditText() override { return controls_.EditText(); }
-    void SetEditText(const Text& text) override { controls_.SetEditText(text); }
-    void SetButtonCaption(const Text& text) override { controls_.SetButtonCaption(text); }
-    void DeleteAllRows() override { controls_.DeleteAllRows(); }
     int InsertRow() override
     {
-        const int row = controls_.InsertRow();
+        const int row = ForwardingControls::InsertRow();
         if (row == 0)
             load_.firstRow = Clock::now();
         load_.rows = row + 1;
         return row;
     }
-    void SetCellText(int row, int column, const Text& text) override
-    {
-        controls_.SetCellText(row, column, text);
-    }
-    Text CellText(int row, int column) override { return controls_.CellText(row, column); }
-    int SelectedRow() override { return controls_.SelectedRow(); }
-    bool ProcessPendingEvents() override { return controls_.ProcessPendingEvents(); }
 
 private:
-    WindowControls& controls_;
     Load& load_;
 };
 

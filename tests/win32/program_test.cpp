@@ -3,6 +3,7 @@
 #include "net/http_limits.h"
 #include "program/exit_routines.h"
 #include "regex/regex_matcher.h"
+#include "tests/support/forwarding_controls.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/raw_servers.h"
 #include "tests/win32/window_driver.h"
@@ -29,40 +30,22 @@ void CountExitRoutineRun()
 }
 
 // The window's controls, with action run as the first row is inserted.
-class AtFirstRow final : public WindowControls
+class AtFirstRow final : public ForwardingControls
 {
 public:
     AtFirstRow(WindowControls& controls, std::function<void()> action)
-        : controls_(controls)
+        : ForwardingControls(controls)
         , action_(std::move(action))
     { }
 
-    Text ComboText(ComboBoxId combo) override { return controls_.ComboText(combo); }
-    int AddComboItem(ComboBoxId combo, const Text& text) override
-    {
-        return controls_.AddComboItem(combo, text);
-    }
-    int ComboItemCount(ComboBoxId combo) override { return controls_.ComboItemCount(combo); }
-    Text EditText() override { return controls_.EditText(); }
-    void SetEditText(const Text& text) override { controls_.SetEditText(text); }
-    void SetButtonCaption(const Text& text) override { controls_.SetButtonCaption(text); }
-    void DeleteAllRows() override { controls_.DeleteAllRows(); }
     int InsertRow() override
     {
         if (action_)
             std::exchange(action_, nullptr)();
-        return controls_.InsertRow();
+        return ForwardingControls::InsertRow();
     }
-    void SetCellText(int row, int column, const Text& text) override
-    {
-        controls_.SetCellText(row, column, text);
-    }
-    Text CellText(int row, int column) override { return controls_.CellText(row, column); }
-    int SelectedRow() override { return controls_.SelectedRow(); }
-    bool ProcessPendingEvents() override { return controls_.ProcessPendingEvents(); }
 
 private:
-    WindowControls& controls_;
     std::function<void()> action_;
 };
 
