@@ -73,6 +73,7 @@ Text Fetch(const HttpCall& call)
 // No exception may leave the thread: that would end the process through std::terminate.
 void HttpWorker(const std::shared_ptr<HttpCall>& call) noexcept
 {
+    MarkWorkerThread();
     Text result;
     try {
         result = Fetch(*call);

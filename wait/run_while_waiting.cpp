@@ -18,6 +18,7 @@ void RunWhileWaiting(const std::function<void()>& work)
     std::thread worker;
     try {
         worker = std::thread([&work, &failure, &done]() noexcept {
+            MarkWorkerThread();
             try {
                 work();
             } catch (const std::bad_alloc&) {
